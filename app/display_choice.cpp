@@ -1,0 +1,27 @@
+// The choice between the display backends that this build contains.
+#include "app/display_choice.h"
+
+#if DAZZLE_HAS_WINDOW_DISPLAY
+#include "platform/display/window/open_window_display.h"
+#endif
+#if DAZZLE_HAS_TERMINAL_DISPLAY
+#include "platform/display/terminal/open_terminal_display.h"
+#endif
+
+std::unique_ptr<platform::Display> ChooseDisplay(std::string& missing) {
+  std::unique_ptr<platform::Display> display;
+#if DAZZLE_HAS_WINDOW_DISPLAY
+  display = platform::OpenWindowDisplay();
+  if (display) return display;
+#endif
+#if DAZZLE_HAS_TERMINAL_DISPLAY
+  display = platform::OpenTerminalDisplay();
+  if (display) return display;
+#endif
+#if DAZZLE_HAS_WINDOW_DISPLAY || DAZZLE_HAS_TERMINAL_DISPLAY
+  missing = "no desktop display (DISPLAY or WAYLAND_DISPLAY) and no controlling terminal";
+#else
+  missing = "this build has no display backend yet";
+#endif
+  return nullptr;
+}
