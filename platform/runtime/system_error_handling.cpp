@@ -4,6 +4,7 @@
 
 #include "platform/machine.h"
 #include "platform/runtime.h"
+#include "platform/signal_wake.h"
 
 namespace platform {
 namespace {
@@ -11,6 +12,7 @@ volatile sig_atomic_t interrupts_pending = 0;
 
 void QueueInterrupt(int) {
   if (interrupts_pending < 64) interrupts_pending = interrupts_pending + 1;
+  platform::WakeFromSignalHandler();
 }
 }  // namespace
 
@@ -26,6 +28,7 @@ void CollectInterruptKeys(Machine& machine) {
 void InstallSystemErrorHandling() {
   platform::Machine& machine = platform::CurrentMachine();
   if (machine.runtime.system_error_handling_installed) return;
+  platform::SignalWakeReadFd();  // the handler's wake-up pipe must exist first
   struct sigaction queue_as_key {};
   queue_as_key.sa_handler = platform::QueueInterrupt;
   sigemptyset(&queue_as_key.sa_mask);
