@@ -9,7 +9,7 @@ ifeq ($(SANITIZE),1)
   CMAKE_FLAGS += -DDAZZLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 endif
 
-.PHONY: all build deps run test bench package install clean
+.PHONY: all build deps run test bench fuzz package install clean
 
 all: build
 
@@ -29,6 +29,10 @@ test: build
 bench: build
 	@bash bench/run-all.sh $(BUILD_DIR)
 
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
+
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
 
@@ -36,4 +40,4 @@ install: build
 	@cmake --install $(BUILD_DIR)
 
 clean:
-	@rm -rf build build-sanitize
+	@rm -rf build build-sanitize build-fuzz
