@@ -10,9 +10,11 @@ cd "$(dirname "$0")/.."
   echo 'namespace platform {'
   echo
   echo 'const std::array<PaletteColour, 256>& DefaultPalette() {'
+  echo '  // clang-format off'
   echo '  static const std::array<PaletteColour, 256> palette = {{'
   grep -v '^#' assets/vga-default-palette.txt | awk '{printf "      {%d, %d, %d},\n", $2, $3, $4}'
   echo '  }};'
+  echo '  // clang-format on'
   echo '  return palette;'
   echo '}'
   echo

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr uint8_t kWelcomeColour = 14;      // yellow
-constexpr uint8_t kWelcomeBackground = 5;   // magenta
+constexpr uint8_t kWelcomeColour = 14;     // yellow
+constexpr uint8_t kWelcomeBackground = 5;  // magenta
 
 constexpr std::string_view kWelcomeRows[] = {
     " Welcome to \"Dazzle Beads\"! While it's running, if you press N (for \"new\") you",

@@ -6,6 +6,7 @@
 namespace platform {
 
 const std::array<PaletteColour, 256>& DefaultPalette() {
+  // clang-format off
   static const std::array<PaletteColour, 256> palette = {{
       {0, 0, 0},
       {0, 0, 42},
@@ -264,6 +265,7 @@ const std::array<PaletteColour, 256>& DefaultPalette() {
       {0, 0, 0},
       {0, 0, 0},
   }};
+  // clang-format on
   return palette;
 }
 
