@@ -1,0 +1,37 @@
+// The parts of the window that changed since the last push, kept as a grid
+// of tiles so that thousands of scattered pixels become a few rectangles.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/display/window/pixel_surface.h"
+
+namespace platform {
+
+class DirtyTiles {
+ public:
+  static constexpr int kTileSize = 16;  // window pixels a side
+
+  // Starts over for a window_width x window_height surface with nothing changed.
+  void Reset(int window_width, int window_height);
+  // Records that `rect` changed.
+  void Mark(const ScreenRect& rect);
+  // Records that the whole window changed.
+  void MarkAll();
+  // True when nothing changed since the last TakeRects.
+  bool Empty() const { return dirty_count_ == 0 && !all_; }
+  // The changed area as rectangles (runs of tiles, clipped to the window), and starts over with nothing changed.
+  std::vector<ScreenRect> TakeRects();
+
+ private:
+  int window_width_ = 0;
+  int window_height_ = 0;
+  int columns_ = 0;
+  int rows_ = 0;
+  std::vector<uint8_t> dirty_;
+  int dirty_count_ = 0;
+  bool all_ = false;
+};
+
+}  // namespace platform

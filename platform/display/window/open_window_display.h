@@ -1,0 +1,24 @@
+// Opens the desktop window display, when there is a desktop to open it on.
+#pragma once
+
+#include <memory>
+
+#include "platform/display/display.h"
+
+namespace platform {
+
+// How the window display presents the graphics picture.
+struct WindowDisplayOptions {
+  // Converts the whole framebuffer on every present instead of only what changed; for measurements.
+  bool repaint_everything_each_present = false;
+};
+
+// Exit code when the connection to the desktop display is lost while the program runs.
+constexpr int kDisplayLostExitCode = 129;
+
+// A full-screen window on the desktop, or nullptr when neither DISPLAY nor WAYLAND_DISPLAY is set or SDL video cannot start.
+std::unique_ptr<Display> OpenWindowDisplay();
+// The same with `options`.
+std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options);
+
+}  // namespace platform

@@ -1,0 +1,250 @@
+// Presenting, waiting and key collection of the window display. Every wait
+// first brings the window up to date, then sleeps in poll() on the display
+// connection and the signal wake pipe against an absolute deadline.
+#include "platform/display/window/window_display.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "platform/display/real_clock.h"
+#include "platform/display/window/display_connection.h"
+#include "platform/display/window/termination_signals.h"
+#include "platform/display/window/text_renderer.h"
+#include "platform/signal_wake.h"
+
+namespace platform {
+namespace {
+
+// The window stays after a normal end, so the farewell or a notice can be read; a key ends it sooner.
+constexpr int64_t kLastScreenShownNs = 3'000'000'000;
+// Without a descriptor to wait on, SDL's waits are cut into slices so signals are noticed.
+constexpr int kLongestSdlWaitMs = 10;
+
+timespec TimespecFromNs(int64_t duration_ns) {
+  timespec result{};
+  result.tv_sec = static_cast<time_t>(duration_ns / 1'000'000'000);
+  result.tv_nsec = static_cast<long>(duration_ns % 1'000'000'000);
+  return result;
+}
+
+bool SignalWakePending() {
+  pollfd wake{SignalWakeReadFd(), POLLIN, 0};
+  return poll(&wake, 1, 0) > 0;
+}
+
+}  // namespace
+
+WindowDisplay::WindowDisplay(SDL_Window* window, int display_fd, const WindowDisplayOptions& options)
+    : window_(window), display_fd_(display_fd), options_(options), opened_ns_(MonotonicNowNs()) {}
+
+WindowDisplay::~WindowDisplay() { Close(); }
+
+int64_t WindowDisplay::NowNs() { return MonotonicNowNs(); }
+
+EndRequest WindowDisplay::PendingEnd() const {
+  if (const int signal_number = CaughtTerminationSignal(); signal_number != 0) return EndRequest{true, 0, signal_number};
+  if (DisplayLost()) return EndRequest{true, kDisplayLostExitCode, 0};
+  if (close_requested_) return EndRequest{true, 0, 0};
+  return {};
+}
+
+bool WindowDisplay::TakeSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return false;
+  surface_.pixels = static_cast<uint32_t*>(surface->pixels);
+  surface_.width = surface->w;
+  surface_.height = surface->h;
+  surface_.pitch_pixels = surface->pitch / 4;
+  surface_.format.red_shift = surface->format->Rshift;
+  surface_.format.green_shift = surface->format->Gshift;
+  surface_.format.blue_shift = surface->format->Bshift;
+  surface_must_lock_ = SDL_MUSTLOCK(surface);
+  dirty_.Reset(surface_.width, surface_.height);
+  shown_width_ = -1;  // lay the picture out again on the new surface
+  surface_stale_ = false;
+  return true;
+}
+
+void WindowDisplay::Present(const VideoState& video) {
+  if (closed_ || DisplayLost()) return;
+  if (surface_stale_ && !TakeSurface()) return;
+  const bool text = video.mode == ScreenMode::kText;
+  const int width = text ? kTextPictureWidth : video.graphics_width;
+  const int height = text ? kTextPictureHeight : video.graphics_height;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface_must_lock_) SDL_LockSurface(surface);
+  if (video.mode != shown_mode_ || width != shown_width_ || height != shown_height_) {
+    shown_mode_ = video.mode;
+    shown_width_ = width;
+    shown_height_ = height;
+    layout_ = LayOutPicture(width, height, surface_.width, surface_.height);
+    ClearSurface(surface_);
+    dirty_.MarkAll();
+    text_presenter_.Invalidate();
+    graphics_presenter_.Invalidate();
+  }
+  if (text) {
+    text_presenter_.Present(video, NowNs() - opened_ns_, surface_, layout_, dirty_);
+  } else if (width > 0 && height > 0) {
+    if (options_.repaint_everything_each_present) {
+      full_repaint_presenter_.Present(video, surface_, layout_, dirty_);
+    } else {
+      graphics_presenter_.Present(video, surface_, layout_, dirty_);
+    }
+  }
+  if (surface_must_lock_) SDL_UnlockSurface(surface);
+  if (dirty_.Empty()) return;
+  const std::vector<ScreenRect> rects = dirty_.TakeRects();
+  std::vector<SDL_Rect> sdl_rects(rects.size());
+  for (size_t place = 0; place < rects.size(); ++place) {
+    sdl_rects[place] = SDL_Rect{rects[place].x, rects[place].y, rects[place].width, rects[place].height};
+  }
+  if (SDL_UpdateWindowSurfaceRects(window_, sdl_rects.data(), static_cast<int>(sdl_rects.size())) != 0) {
+    surface_stale_ = true;  // the surface went away with a resize; take the new one next time
+  }
+}
+
+void WindowDisplay::PumpEvents(KeyQueue& keys) {
+  if (closed_ || DisplayLost()) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        close_requested_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            close_requested_ = true;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+            surface_stale_ = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            dirty_.MarkAll();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_TEXTINPUT:
+        if (key_translator_.Translate(event, keys) == KeyEventOutcome::kCloseRequest) close_requested_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+WindowDisplay::Wake WindowDisplay::WaitForActivity(int64_t deadline_ns) {
+  if (display_fd_ < 0) {
+    const int64_t remaining_ns = deadline_ns < 0 ? int64_t{kLongestSdlWaitMs} * 1'000'000 : deadline_ns - NowNs();
+    const int timeout_ms = static_cast<int>(std::min<int64_t>(remaining_ns / 1'000'000, kLongestSdlWaitMs));
+    if (timeout_ms > 0) {
+      SDL_WaitEventTimeout(nullptr, timeout_ms);
+    } else if (deadline_ns >= 0) {
+      SleepUntilNs(deadline_ns);
+    }
+    if (SignalWakePending()) {
+      DrainSignalWake();
+      return Wake::kSignal;
+    }
+    return deadline_ns >= 0 && NowNs() >= deadline_ns ? Wake::kDeadline : Wake::kActivity;
+  }
+  pollfd watched[2] = {{display_fd_, POLLIN, 0}, {SignalWakeReadFd(), POLLIN, 0}};
+  timespec timeout{};
+  if (deadline_ns >= 0) timeout = TimespecFromNs(std::max<int64_t>(deadline_ns - NowNs(), 0));
+  const int ready = ppoll(watched, 2, deadline_ns >= 0 ? &timeout : nullptr, nullptr);
+  if (ready < 0) return errno == EINTR ? Wake::kSignal : Wake::kActivity;
+  if (watched[1].revents != 0) {
+    DrainSignalWake();
+    return Wake::kSignal;
+  }
+  if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    ReportDisplayLost();
+    return Wake::kActivity;
+  }
+  return ready == 0 ? Wake::kDeadline : Wake::kActivity;
+}
+
+int64_t WindowDisplay::NextTextChangeNs(const VideoState& video) const {
+  if (video.mode != ScreenMode::kText) return -1;
+  const int64_t now_ns = MonotonicNowNs();
+  return opened_ns_ + NextPhaseChangeNs(now_ns - opened_ns_);
+}
+
+EndRequest WindowDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
+  if (EndRequest end = PendingEnd(); end.requested) return end;
+  Present(video);
+  while (true) {
+    PumpEvents(keys);
+    if (EndRequest end = PendingEnd(); end.requested) return end;
+    if (surface_stale_ || !dirty_.Empty()) Present(video);
+    if (NowNs() >= deadline_ns) return {};
+    // A signal returns at once so that the run time can collect what it queued.
+    if (WaitForActivity(deadline_ns) == Wake::kSignal) return PendingEnd();
+  }
+}
+
+EndRequest WindowDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
+  if (EndRequest end = PendingEnd(); end.requested) return end;
+  Present(video);
+  while (true) {
+    PumpEvents(keys);
+    if (EndRequest end = PendingEnd(); end.requested) return end;
+    if (!keys.empty()) return {};
+    if (surface_stale_ || !dirty_.Empty()) Present(video);
+    // Only the blink and cursor cycles change the screen while the program waits.
+    const Wake wake = WaitForActivity(NextTextChangeNs(video));
+    if (wake == Wake::kSignal) return PendingEnd();
+    if (wake == Wake::kDeadline) Present(video);
+  }
+}
+
+EndRequest WindowDisplay::PollKeys(const VideoState& /*video*/, KeyQueue& keys) {
+  PumpEvents(keys);
+  return PendingEnd();
+}
+
+GraphicsOffer WindowDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/) {
+  // Every size is scaled into the 4:3 picture, so every size is offered.
+  return GraphicsOffer::kOffered;
+}
+
+void WindowDisplay::CloseGraphicsScreen() {}
+
+void WindowDisplay::Shutdown(const VideoState& video) {
+  if (closed_) return;
+  if (!PendingEnd().requested) {
+    Present(video);
+    const int64_t end_ns = NowNs() + kLastScreenShownNs;
+    KeyQueue pressed;
+    while (NowNs() < end_ns) {
+      PumpEvents(pressed);
+      if (!pressed.empty() || PendingEnd().requested) break;
+      if (surface_stale_ || !dirty_.Empty()) Present(video);
+      const int64_t change_ns = NextTextChangeNs(video);
+      const Wake wake = WaitForActivity(change_ns < 0 ? end_ns : std::min(change_ns, end_ns));
+      if (wake == Wake::kDeadline) Present(video);
+    }
+  }
+  Close();
+}
+
+void WindowDisplay::Close() {
+  if (closed_) return;
+  closed_ = true;
+  // After a lost connection every call into SDL's video would fail again inside Xlib.
+  if (!DisplayLost()) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  ReleaseTerminationSignals();
+}
+
+}  // namespace platform

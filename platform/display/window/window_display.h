@@ -1,0 +1,67 @@
+// The desktop window display: one full-screen SDL window that shows the
+// video state as the VGA did, delivers PC keys and keeps real time.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/display/display.h"
+#include "platform/display/window/dirty_tiles.h"
+#include "platform/display/window/full_repaint_presenter.h"
+#include "platform/display/window/graphics_presenter.h"
+#include "platform/display/window/key_translation.h"
+#include "platform/display/window/open_window_display.h"
+#include "platform/display/window/scaler.h"
+#include "platform/display/window/text_presenter.h"
+
+namespace platform {
+
+class WindowDisplay : public Display {
+ public:
+  // Takes over a window created full screen; `display_fd` is the display connection to wait on, or -1 to let SDL wait.
+  WindowDisplay(SDL_Window* window, int display_fd, const WindowDisplayOptions& options);
+  ~WindowDisplay() override;
+
+  int64_t NowNs() override;
+  EndRequest WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) override;
+  EndRequest WaitForKey(const VideoState& video, KeyQueue& keys) override;
+  EndRequest PollKeys(const VideoState& video, KeyQueue& keys) override;
+  GraphicsOffer OpenGraphicsScreen(int width, int height) override;
+  void CloseGraphicsScreen() override;
+  void Shutdown(const VideoState& video) override;
+
+ private:
+  enum class Wake { kDeadline, kActivity, kSignal };
+
+  void Present(const VideoState& video);
+  bool TakeSurface();
+  void PumpEvents(KeyQueue& keys);
+  Wake WaitForActivity(int64_t deadline_ns);
+  EndRequest PendingEnd() const;
+  int64_t NextTextChangeNs(const VideoState& video) const;
+  void Close();
+
+  SDL_Window* window_;
+  int display_fd_;
+  WindowDisplayOptions options_;
+  int64_t opened_ns_;
+  KeyTranslator key_translator_;
+  EndRequest end_;
+  bool close_requested_ = false;
+  bool surface_stale_ = true;
+  bool closed_ = false;
+
+  PixelSurface surface_;
+  bool surface_must_lock_ = false;
+  ScreenMode shown_mode_ = ScreenMode::kText;
+  int shown_width_ = -1;
+  int shown_height_ = -1;
+  PictureLayout layout_;
+  DirtyTiles dirty_;
+  TextPresenter text_presenter_;
+  GraphicsPresenter graphics_presenter_;
+  FullRepaintPresenter full_repaint_presenter_;
+};
+
+}  // namespace platform
