@@ -1,0 +1,126 @@
+// Brightest-pixel downscaling over per-block sets of palette indices.
+#include "platform/display/terminal/brightest_downscaler.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// Splits `source` pixels into `blocks` ranges; every range holds at least one pixel.
+void SplitRanges(int source, int blocks, std::vector<int>& start, std::vector<int>& end, std::vector<int>& first_block,
+                 std::vector<int>& last_block) {
+  start.assign(blocks, 0);
+  end.assign(blocks, 0);
+  first_block.assign(source, blocks);
+  last_block.assign(source, -1);
+  for (int block = 0; block < blocks; ++block) {
+    int range_start = static_cast<int>(int64_t{block} * source / blocks);
+    int range_end = static_cast<int>(int64_t{block + 1} * source / blocks);
+    if (range_start >= source) range_start = source - 1;
+    if (range_end <= range_start) range_end = range_start + 1;
+    start[block] = range_start;
+    end[block] = range_end;
+    for (int pixel = range_start; pixel < range_end; ++pixel) {
+      first_block[pixel] = std::min(first_block[pixel], block);
+      last_block[pixel] = std::max(last_block[pixel], block);
+    }
+  }
+}
+
+}  // namespace
+
+void BrightestDownscaler::Configure(int source_width, int source_height, int grid_width, int grid_height) {
+  source_width_ = std::max(source_width, 1);
+  source_height_ = std::max(source_height, 1);
+  grid_width_ = std::max(grid_width, 1);
+  grid_height_ = std::max(grid_height, 1);
+  SplitRanges(source_width_, grid_width_, column_start_, column_end_, first_block_of_column_, last_block_of_column_);
+  SplitRanges(source_height_, grid_height_, row_start_, row_end_, first_block_of_row_, last_block_of_row_);
+  index_sets_.assign(size_t{static_cast<size_t>(grid_width_)} * grid_height_, IndexSet{});
+  whole_needed_ = true;
+}
+
+void BrightestDownscaler::RebuildBlock(const VideoState& video, int block_column, int block_row) {
+  IndexSet set{};
+  const int width = video.graphics_width;
+  for (int y = row_start_[block_row]; y < row_end_[block_row]; ++y) {
+    const uint8_t* row = video.framebuffer.data() + size_t{static_cast<size_t>(y)} * width;
+    for (int x = column_start_[block_column]; x < column_end_[block_column]; ++x) {
+      const uint8_t index = row[x];
+      set[index >> 6] |= uint64_t{1} << (index & 63);
+    }
+  }
+  index_sets_[size_t{static_cast<size_t>(block_row)} * grid_width_ + block_column] = set;
+}
+
+void BrightestDownscaler::RebuildAll(const VideoState& video) {
+  for (int block_row = 0; block_row < grid_height_; ++block_row) {
+    for (int block_column = 0; block_column < grid_width_; ++block_column) {
+      RebuildBlock(video, block_column, block_row);
+    }
+  }
+}
+
+void BrightestDownscaler::Update(const VideoState& video) {
+  const PlotJournal& plots = video.plots;
+  const bool sizes_match = video.graphics_width == source_width_ && video.graphics_height == source_height_ &&
+                           video.framebuffer.size() == size_t{static_cast<size_t>(source_width_)} * source_height_;
+  if (!sizes_match) {
+    std::fill(index_sets_.begin(), index_sets_.end(), IndexSet{{1, 0, 0, 0}});
+    whole_needed_ = true;
+    return;
+  }
+  const uint64_t new_plots = plots.plot_count - seen_plot_count_;
+  if (whole_needed_ || plots.whole_picture_epoch != seen_epoch_ || new_plots > PlotJournal::kCapacity ||
+      new_plots > static_cast<uint64_t>(index_sets_.size())) {
+    RebuildAll(video);
+  } else {
+    for (uint64_t plot = seen_plot_count_; plot < plots.plot_count; ++plot) {
+      const uint32_t offset = plots.pixel_offsets[plot % PlotJournal::kCapacity];
+      const int x = static_cast<int>(offset % static_cast<uint32_t>(source_width_));
+      const int y = static_cast<int>(offset / static_cast<uint32_t>(source_width_));
+      if (y >= source_height_) continue;
+      for (int block_row = first_block_of_row_[y]; block_row <= last_block_of_row_[y]; ++block_row) {
+        for (int block_column = first_block_of_column_[x]; block_column <= last_block_of_column_[x]; ++block_column) {
+          RebuildBlock(video, block_column, block_row);
+        }
+      }
+    }
+  }
+  whole_needed_ = false;
+  seen_epoch_ = plots.whole_picture_epoch;
+  seen_plot_count_ = plots.plot_count;
+}
+
+void BrightestDownscaler::BrightestIndices(const std::array<PaletteColour, 256>& palette,
+                                           std::vector<uint8_t>& indices) const {
+  // Brightness as the eye weighs it; among equals the lower index wins, so the choice is stable.
+  std::array<uint32_t, 256> rank{};
+  for (int index = 0; index < 256; ++index) {
+    const PaletteColour& colour = palette[index];
+    const uint32_t brightness = 299u * colour.red + 587u * colour.green + 114u * colour.blue;
+    rank[index] = brightness * 256u + static_cast<uint32_t>(255 - index);
+  }
+  indices.resize(index_sets_.size());
+  for (size_t block = 0; block < index_sets_.size(); ++block) {
+    const IndexSet& set = index_sets_[block];
+    int best_index = 0;
+    uint32_t best_rank = 0;
+    bool any = false;
+    for (int word = 0; word < 4; ++word) {
+      uint64_t bits = set[word];
+      while (bits != 0) {
+        const int index = word * 64 + __builtin_ctzll(bits);
+        bits &= bits - 1;
+        if (!any || rank[index] > best_rank) {
+          best_rank = rank[index];
+          best_index = index;
+          any = true;
+        }
+      }
+    }
+    indices[block] = static_cast<uint8_t>(best_index);
+  }
+}
+
+}  // namespace platform

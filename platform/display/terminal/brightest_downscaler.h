@@ -1,0 +1,47 @@
+// Shrinks the 256-colour picture to a grid of blocks, each shown in the
+// colour of its brightest pixel, so that a single lit pixel never vanishes
+// into its dark surroundings. Keeps per block the set of palette indices in
+// it, so that a palette change or a new pixel costs little.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/video_state.h"
+
+namespace platform {
+
+class BrightestDownscaler {
+ public:
+  // Sets the picture size and the grid it is shrunk to; the next Update takes in the whole picture.
+  void Configure(int source_width, int source_height, int grid_width, int grid_height);
+  // Takes in what changed in `video`'s framebuffer since the last call (all of it when the journal cannot say).
+  void Update(const VideoState& video);
+  // Writes, row by row, the palette index of each block's brightest pixel under `palette`.
+  void BrightestIndices(const std::array<PaletteColour, 256>& palette, std::vector<uint8_t>& indices) const;
+
+  int GridWidth() const { return grid_width_; }
+  int GridHeight() const { return grid_height_; }
+
+ private:
+  using IndexSet = std::array<uint64_t, 4>;
+
+  void RebuildBlock(const VideoState& video, int block_column, int block_row);
+  void RebuildAll(const VideoState& video);
+
+  int source_width_ = 0;
+  int source_height_ = 0;
+  int grid_width_ = 0;
+  int grid_height_ = 0;
+  // The pixel range [start, end) of each block column and row.
+  std::vector<int> column_start_, column_end_, row_start_, row_end_;
+  // The first and last block column (row) that contains each pixel column (row).
+  std::vector<int> first_block_of_column_, last_block_of_column_, first_block_of_row_, last_block_of_row_;
+  std::vector<IndexSet> index_sets_;
+  bool whole_needed_ = true;
+  uint64_t seen_epoch_ = 0;
+  uint64_t seen_plot_count_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// The 256-colour picture on the terminal: scaled to the largest 4:3 area
+// that fits, two pixels a cell with the upper-half block (or one a cell
+// without UTF-8), writing only the cells whose colours changed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/display/terminal/brightest_downscaler.h"
+#include "platform/display/terminal/terminal_capabilities.h"
+#include "platform/display/terminal/terminal_size.h"
+#include "platform/video_state.h"
+
+namespace platform {
+
+// Where the picture goes on the terminal: a grid of pixels shown in a block of cells.
+struct PictureArea {
+  int left_column = 0;
+  int top_row = 0;
+  int columns = 1;
+  int rows = 1;
+  int grid_width = 1;   // picture pixels across
+  int grid_height = 1;  // picture pixels down: two a row with half blocks
+};
+
+// The largest 4:3 area of a terminal of `size`, centred, with cells twice as tall as wide.
+PictureArea FitPictureArea(TerminalSize size, bool half_blocks);
+
+class GraphicsRenderer {
+ public:
+  explicit GraphicsRenderer(TerminalCapabilities capabilities)
+      : capabilities_(capabilities), half_blocks_(capabilities.utf8) {}
+
+  // Forgets what the terminal shows: the next Render paints the screen black and writes every cell.
+  void Invalidate() { whole_repaint_ = true; }
+  // Appends to `out` what brings the terminal to `video`'s picture under `palette`; returns false when nothing changed.
+  bool Render(const VideoState& video, const std::array<PaletteColour, 256>& palette, TerminalSize size,
+              std::string& out);
+
+ private:
+  uint32_t ColourCode(const PaletteColour& colour) const;
+
+  TerminalCapabilities capabilities_;
+  bool half_blocks_;
+  bool whole_repaint_ = true;
+  TerminalSize configured_size_;
+  int configured_width_ = -1;
+  int configured_height_ = -1;
+  PictureArea area_;
+  BrightestDownscaler downscaler_;
+  std::vector<uint8_t> brightest_;
+  // What each cell of the area shows: upper colour code in the high half, lower in the low half.
+  std::vector<uint64_t> shown_;
+};
+
+}  // namespace platform

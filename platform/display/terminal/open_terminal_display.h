@@ -1,0 +1,13 @@
+// The way the program gets the terminal display.
+#pragma once
+
+#include <memory>
+
+#include "platform/display/display.h"
+
+namespace platform {
+
+// The display on the controlling terminal (/dev/tty), or nullptr when the process has none.
+std::unique_ptr<Display> OpenTerminalDisplay();
+
+}  // namespace platform

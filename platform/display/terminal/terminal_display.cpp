@@ -1,0 +1,307 @@
+// The terminal display's waits, presents and hand-over. Everything the
+// terminal is told goes through one non-blocking output queue.
+#include "platform/display/terminal/terminal_display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+#include "platform/display/real_clock.h"
+#include "platform/display/terminal/ansi_output.h"
+#include "platform/display/terminal/raw_mode.h"
+#include "platform/display/terminal/terminal_signals.h"
+#include "platform/signal_wake.h"
+
+namespace platform {
+namespace {
+
+constexpr PaletteColour kBlack{0, 0, 0};
+// How long the last screen may take to reach a slow terminal at the end.
+constexpr int kFinalDrainLimitMs = 1000;
+
+timespec RelativeTimeout(int64_t nanoseconds) {
+  if (nanoseconds < 0) nanoseconds = 0;
+  timespec timeout{};
+  timeout.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
+  timeout.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+  return timeout;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalDisplay> TerminalDisplay::Open() {
+  const int tty_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (tty_fd < 0) return nullptr;
+  termios found{};
+  if (!isatty(tty_fd) || tcgetattr(tty_fd, &found) != 0) {
+    close(tty_fd);
+    return nullptr;
+  }
+  return std::make_unique<TerminalDisplay>(tty_fd, found, CapabilitiesFromEnvironment());
+}
+
+TerminalDisplay::TerminalDisplay(int tty_fd, const termios& found_settings, TerminalCapabilities capabilities)
+    : tty_fd_(tty_fd),
+      found_settings_(found_settings),
+      raw_settings_(RawSettings(found_settings)),
+      capabilities_(capabilities),
+      output_(tty_fd),
+      text_renderer_(capabilities),
+      graphics_renderer_(capabilities) {
+  UseFineTimerSlack();
+  // Handlers first: from the moment the terminal is raw, every way out must be able to give it back.
+  InstallTerminalSignalHandlers(tty_fd_, found_settings_);
+  UpdateEmergencyRestore(0, 0);
+  ApplySettings(tty_fd_, raw_settings_);
+  size_ = ReadTerminalSize(tty_fd_);
+}
+
+TerminalDisplay::~TerminalDisplay() {
+  if (!shut_down_) {
+    ApplySettings(tty_fd_, found_settings_);
+    RestoreFoundSignalHandlers();
+  }
+  close(tty_fd_);
+}
+
+int64_t TerminalDisplay::NowNs() { return MonotonicNowNs(); }
+
+TerminalOutputStatistics TerminalDisplay::OutputStatistics() const {
+  return TerminalOutputStatistics{output_.BytesWritten(), graphics_frames_written_, graphics_frames_dropped_};
+}
+
+EndRequest TerminalDisplay::Vanished() {
+  vanished_ = true;
+  return EndRequest{true, kVanishedTerminalExitCode, 0};
+}
+
+void TerminalDisplay::UpdateEmergencyRestore(int cursor_row, int cursor_column) {
+  if (cursor_row == restore_cursor_row_ && cursor_column == restore_cursor_column_ &&
+      graphics_screen_open_ == restore_on_alternate_) {
+    return;
+  }
+  restore_cursor_row_ = cursor_row;
+  restore_cursor_column_ = cursor_column;
+  restore_on_alternate_ = graphics_screen_open_;
+  std::string bytes = "\x18";  // cancels a sequence the terminal may be in the middle of
+  AnsiOutput output(bytes);
+  output.EndSynchronizedUpdate();
+  output.ResetAttributes();
+  if (graphics_screen_open_) output.LeaveAlternateScreen();
+  output.ResetInputModes();
+  output.MoveTo(cursor_row, cursor_column);
+  output.Text("\r\n");
+  output.ShowCursor();
+  SetEmergencyRestoreBytes(bytes);
+}
+
+EndRequest TerminalDisplay::TakeSignals() {
+  if (const int signal_number = PendingTerminationSignal(); signal_number != 0) {
+    return EndRequest{true, 0, signal_number};
+  }
+  if (TakeContinuedAfterStop()) {
+    // The stop gave the terminal back; take it again and show everything anew.
+    ApplySettings(tty_fd_, raw_settings_);
+    if (graphics_screen_open_) {
+      std::string bytes;
+      AnsiOutput output(bytes);
+      output.EnterAlternateScreen();
+      output.HideCursor();
+      output_.Append(bytes);
+    }
+    text_renderer_.Invalidate();
+    graphics_whole_needed_ = true;
+  }
+  if (TakeWindowSizeChange()) {
+    size_ = ReadTerminalSize(tty_fd_);
+    text_renderer_.Invalidate();
+    graphics_whole_needed_ = true;
+  }
+  return {};
+}
+
+bool TerminalDisplay::ReadKeys(int64_t now_ns, KeyQueue& keys) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = read(tty_fd_, buffer, sizeof buffer);
+    if (count > 0) {
+      decoder_.Feed(std::string_view(buffer, static_cast<size_t>(count)), now_ns);
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    return false;  // end of file or EIO: the terminal has hung up
+  }
+  decoder_.Decode(now_ns, keys);
+  return true;
+}
+
+void TerminalDisplay::NoteBackgroundFlash(const VideoState& video) {
+  if (video.mode != ScreenMode::kGraphics) return;
+  if (video.palette[0] != kBlack) {
+    flash_pending_ = true;
+    flash_colour_ = video.palette[0];
+  }
+}
+
+bool TerminalDisplay::GraphicsChangedSinceFrame(const VideoState& video) const {
+  return graphics_whole_needed_ || flash_pending_ || last_frame_showed_flash_ ||
+         video.palette_generation != shown_palette_generation_ || video.plots.plot_count != shown_plot_count_ ||
+         video.plots.whole_picture_epoch != shown_picture_epoch_;
+}
+
+void TerminalDisplay::Present(const VideoState& video, int64_t now_ns) {
+  std::string bytes;
+  if (video.mode == ScreenMode::kText || !graphics_screen_open_) {
+    if (text_renderer_.Render(video, size_, bytes)) output_.Append(bytes);
+    UpdateEmergencyRestore(std::min(video.cursor_row, std::max(size_.rows - 1, 0)),
+                           std::min(video.cursor_column, std::max(size_.columns - 1, 0)));
+    return;
+  }
+  if (!GraphicsChangedSinceFrame(video) || now_ns < next_frame_ns_) return;
+  if (!output_.Empty()) {
+    // The terminal has not taken the last frame yet: this one is skipped, a later one shows the state.
+    if (!frame_drop_counted_) ++graphics_frames_dropped_;
+    frame_drop_counted_ = true;
+    return;
+  }
+  frame_drop_counted_ = false;
+  frame_palette_ = video.palette;
+  last_frame_showed_flash_ = false;
+  if (flash_pending_) {
+    // A flash of the background that ended between frames still gets one frame.
+    frame_palette_[0] = flash_colour_;
+    last_frame_showed_flash_ = video.palette[0] != flash_colour_;
+    flash_pending_ = false;
+  }
+  if (graphics_whole_needed_) graphics_renderer_.Invalidate();
+  graphics_whole_needed_ = false;
+  if (graphics_renderer_.Render(video, frame_palette_, size_, bytes)) {
+    output_.Append(bytes);
+    ++graphics_frames_written_;
+  }
+  shown_palette_generation_ = video.palette_generation;
+  shown_plot_count_ = video.plots.plot_count;
+  shown_picture_epoch_ = video.plots.whole_picture_epoch;
+  next_frame_ns_ = now_ns + kFrameIntervalNs;
+}
+
+EndRequest TerminalDisplay::Wait(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
+  const bool until_key = deadline_ns < 0;
+  NoteBackgroundFlash(video);
+  for (;;) {
+    if (EndRequest end = TakeSignals(); end.requested) return end;
+    int64_t now_ns = NowNs();
+    Present(video, now_ns);
+    if (!output_.Flush()) return Vanished();
+    if (!ReadKeys(now_ns, keys)) return Vanished();
+    now_ns = NowNs();
+    if (until_key ? !keys.empty() : now_ns >= deadline_ns) return {};
+
+    int64_t wake_ns = until_key ? INT64_MAX : deadline_ns;
+    if (const int64_t sequence_deadline_ns = decoder_.PendingDeadlineNs(); sequence_deadline_ns >= 0) {
+      wake_ns = std::min(wake_ns, sequence_deadline_ns);
+    }
+    if (video.mode == ScreenMode::kGraphics && graphics_screen_open_ && GraphicsChangedSinceFrame(video) &&
+        output_.Empty()) {
+      wake_ns = std::min(wake_ns, next_frame_ns_);
+    }
+    pollfd watched[2] = {{tty_fd_, static_cast<short>(POLLIN | (output_.Empty() ? 0 : POLLOUT)), 0},
+                         {SignalWakeReadFd(), POLLIN, 0}};
+    const timespec timeout = RelativeTimeout(wake_ns - now_ns);
+    const int ready = ppoll(watched, 2, wake_ns == INT64_MAX ? nullptr : &timeout, nullptr);
+    if (ready < 0 && errno != EINTR) return Vanished();
+    if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      ReadKeys(NowNs(), keys);
+      return Vanished();
+    }
+    if (watched[1].revents & POLLIN) {
+      // A signal: return so that the platform can collect what it queued, the caller waits again.
+      DrainSignalWake();
+      if (EndRequest end = TakeSignals(); end.requested) return end;
+      return {};
+    }
+  }
+}
+
+EndRequest TerminalDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
+  return Wait(video, std::max<int64_t>(deadline_ns, 0), keys);
+}
+
+EndRequest TerminalDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) { return Wait(video, -1, keys); }
+
+EndRequest TerminalDisplay::PollKeys(const VideoState& video, KeyQueue& keys) {
+  if (EndRequest end = TakeSignals(); end.requested) return end;
+  NoteBackgroundFlash(video);
+  if (!output_.Empty() && !output_.Flush()) return Vanished();
+  if (!ReadKeys(NowNs(), keys)) return Vanished();
+  return {};
+}
+
+GraphicsOffer TerminalDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/) {
+  // Fewer than 256 colours cannot show the picture: this terminal is not a 256-colour screen.
+  if (capabilities_.colour_depth == ColourDepth::kSixteen) return GraphicsOffer::kUnavailable;
+  if (!graphics_screen_open_) {
+    std::string bytes;
+    AnsiOutput output(bytes);
+    output.EnterAlternateScreen();
+    output.HideCursor();
+    output_.Append(bytes);
+    graphics_screen_open_ = true;
+    UpdateEmergencyRestore(restore_cursor_row_, restore_cursor_column_);
+  }
+  graphics_whole_needed_ = true;
+  next_frame_ns_ = 0;
+  flash_pending_ = false;
+  last_frame_showed_flash_ = false;
+  output_.Flush();
+  return GraphicsOffer::kOffered;
+}
+
+void TerminalDisplay::CloseGraphicsScreen() {
+  if (!graphics_screen_open_) return;
+  std::string bytes;
+  AnsiOutput output(bytes);
+  output.ResetAttributes();
+  output.LeaveAlternateScreen();
+  output_.Append(bytes);
+  graphics_screen_open_ = false;
+  // The main screen may have been resized or reflowed meanwhile: write it anew.
+  text_renderer_.Invalidate();
+  UpdateEmergencyRestore(restore_cursor_row_, restore_cursor_column_);
+  output_.Flush();
+}
+
+void TerminalDisplay::Shutdown(const VideoState& video) {
+  if (shut_down_) return;
+  shut_down_ = true;
+  if (!vanished_) {
+    TakeSignals();
+    std::string bytes;
+    AnsiOutput output(bytes);
+    output.EndSynchronizedUpdate();
+    if (graphics_screen_open_) {
+      output.ResetAttributes();
+      output.LeaveAlternateScreen();
+      graphics_screen_open_ = false;
+      text_renderer_.Invalidate();
+    }
+    // The last text page stays on the screen, cut to the terminal's size if need be.
+    text_renderer_.Render(video, size_, bytes, true);
+    output.ResetAttributes();
+    output.ResetInputModes();
+    output.MoveTo(std::min(video.cursor_row, std::max(size_.rows - 1, 0)),
+                  std::min(video.cursor_column, std::max(size_.columns - 1, 0)));
+    output.ShowCursor();
+    output_.Append(bytes);
+    output_.Drain(kFinalDrainLimitMs);
+  }
+  ApplySettings(tty_fd_, found_settings_);
+  RestoreFoundSignalHandlers();
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+// The display on the terminal the program was started from: the text page
+// on the main screen, graphics on the alternate screen, keys from the
+// keyboard, and the terminal given back exactly as found at the end.
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/display/display.h"
+#include "platform/display/terminal/graphics_renderer.h"
+#include "platform/display/terminal/key_decoder.h"
+#include "platform/display/terminal/output_queue.h"
+#include "platform/display/terminal/terminal_capabilities.h"
+#include "platform/display/terminal/terminal_size.h"
+#include "platform/display/terminal/text_renderer.h"
+
+namespace platform {
+
+// What went to the terminal, for benchmarks.
+struct TerminalOutputStatistics {
+  uint64_t bytes_written = 0;
+  uint64_t graphics_frames_written = 0;
+  uint64_t graphics_frames_dropped = 0;  // due while the previous frame was still being written
+};
+
+class TerminalDisplay : public Display {
+ public:
+  // The fewest nanoseconds between two graphics frames: at most 30 a second.
+  static constexpr int64_t kFrameIntervalNs = 1'000'000'000 / 30;
+  // Exit code when the terminal went away (a hang-up, as the shell counts it).
+  static constexpr int kVanishedTerminalExitCode = 128 + 1;
+
+  // Opens the controlling terminal and takes it over; nullptr when the process has none.
+  static std::unique_ptr<TerminalDisplay> Open();
+  // Takes over `tty_fd`, a non-blocking terminal found with `found_settings`.
+  TerminalDisplay(int tty_fd, const termios& found_settings, TerminalCapabilities capabilities);
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  int64_t NowNs() override;
+  EndRequest WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) override;
+  EndRequest WaitForKey(const VideoState& video, KeyQueue& keys) override;
+  EndRequest PollKeys(const VideoState& video, KeyQueue& keys) override;
+  GraphicsOffer OpenGraphicsScreen(int width, int height) override;
+  void CloseGraphicsScreen() override;
+  void Shutdown(const VideoState& video) override;
+
+  // Output counted since the display opened.
+  TerminalOutputStatistics OutputStatistics() const;
+
+ private:
+  // Waits until `deadline_ns`, or with a negative deadline until a key is typed.
+  EndRequest Wait(const VideoState& video, int64_t deadline_ns, KeyQueue& keys);
+  // Acts on signals that arrived; returns the end they ask for, if any.
+  EndRequest TakeSignals();
+  // Reads and decodes typed keys without waiting; false when the terminal has gone.
+  bool ReadKeys(int64_t now_ns, KeyQueue& keys);
+  // Brings the terminal up to `video` (graphics at most kFrameIntervalNs apart).
+  void Present(const VideoState& video, int64_t now_ns);
+  bool GraphicsChangedSinceFrame(const VideoState& video) const;
+  // Remembers a background flash, so that a flash shorter than a frame still shows.
+  void NoteBackgroundFlash(const VideoState& video);
+  void UpdateEmergencyRestore(int cursor_row, int cursor_column);
+  EndRequest Vanished();
+
+  int tty_fd_;
+  termios found_settings_;
+  termios raw_settings_;
+  TerminalCapabilities capabilities_;
+  TerminalSize size_;
+  OutputQueue output_;
+  KeyDecoder decoder_;
+  TextRenderer text_renderer_;
+  GraphicsRenderer graphics_renderer_;
+
+  bool graphics_screen_open_ = false;
+  bool graphics_whole_needed_ = true;
+  bool vanished_ = false;
+  bool shut_down_ = false;
+  int64_t next_frame_ns_ = 0;
+  bool frame_drop_counted_ = false;
+  uint64_t shown_palette_generation_ = 0;
+  uint64_t shown_plot_count_ = 0;
+  uint64_t shown_picture_epoch_ = 0;
+  bool flash_pending_ = false;
+  PaletteColour flash_colour_;
+  bool last_frame_showed_flash_ = false;
+  std::array<PaletteColour, 256> frame_palette_{};
+  int restore_cursor_row_ = -1;
+  int restore_cursor_column_ = -1;
+  bool restore_on_alternate_ = false;
+  uint64_t graphics_frames_written_ = 0;
+  uint64_t graphics_frames_dropped_ = 0;
+};
+
+}  // namespace platform
