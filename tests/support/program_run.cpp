@@ -87,6 +87,24 @@ class Reader {
   size_t position_ = 0;
 };
 
+// A memory display that refuses the graphics opens a scenario names.
+class ScenarioDisplay : public platform::MemoryDisplay {
+ public:
+  ScenarioDisplay(const ProgramRunSetup& setup)
+      : MemoryDisplay(setup.script, setup.options), failing_opens_(setup.failing_graphics_opens) {}
+  platform::GraphicsOffer OpenGraphicsScreen(int width, int height) override {
+    ++opens_;
+    for (int failing : failing_opens_) {
+      if (failing == opens_) FailNextGraphicsOpen();
+    }
+    return MemoryDisplay::OpenGraphicsScreen(width, height);
+  }
+
+ private:
+  std::vector<int> failing_opens_;
+  int opens_ = 0;
+};
+
 // The child's display and result file, for the process-end hook.
 platform::MemoryDisplay* child_display = nullptr;
 int child_record_fd = -1;
@@ -130,7 +148,7 @@ void EndChild(int exit_code) {
 
 [[noreturn]] void RunChild(const ProgramRunSetup& setup, int output_fd) {
   dup2(output_fd, STDOUT_FILENO);
-  auto* display = new platform::MemoryDisplay(setup.script, setup.options);
+  auto* display = new ScenarioDisplay(setup);
   auto* machine = new platform::Machine(*display);
   child_display = display;
   platform::StartPlatform(*machine);

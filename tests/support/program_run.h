@@ -15,6 +15,8 @@ namespace testing_support {
 struct ProgramRunSetup {
   std::vector<platform::ScriptedKey> script;
   platform::MemoryDisplayOptions options;
+  // Graphics opens (counted from 1) that the display refuses, as a display without 256 colours would.
+  std::vector<int> failing_graphics_opens;
   // Runs in the child after the platform started, before `body`.
   std::function<void(platform::MemoryDisplay&, platform::Machine&)> prepare;
   // What the child runs; the whole show program unless replaced.
