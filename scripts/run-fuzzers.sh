@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build_dir=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DDAZZLE_FUZZ=ON -DDAZZLE_BUILD_WINDOW=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DDAZZLE_FUZZ=ON -DDAZZLE_BUILD_TERMINAL=ON -DDAZZLE_BUILD_WINDOW=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target console-fuzzer $(cmake --build "$build_dir" --target help | grep -o 'key-decoder-fuzzer' | head -1) >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
