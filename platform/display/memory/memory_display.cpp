@@ -25,16 +25,17 @@ bool MemoryDisplay::NextKeyDue(int64_t at_ns) const {
   return next.not_before_ns <= at_ns && next.not_before_poll <= poll_count_;
 }
 
-void MemoryDisplay::TypeDueKeys(const VideoState& video, int64_t at_ns, KeyQueue& keys) {
+bool MemoryDisplay::TypeDueKeys(const VideoState& video, int64_t at_ns, KeyQueue& keys) {
   while (NextKeyDue(at_ns)) {
     const ScriptedKey& next = script_[next_key_++];
     if (next.snapshot_before) snapshots_.push_back(video);
     if (next.interrupt_signal) {
       raise(SIGINT);
-    } else {
-      keys.push_back(next.key);
+      return true;
     }
+    keys.push_back(next.key);
   }
+  return false;
 }
 
 EndRequest MemoryDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
@@ -51,7 +52,7 @@ EndRequest MemoryDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns
     while (next_key_ < script_.size() && script_[next_key_].not_before_ns < deadline_ns &&
            script_[next_key_].not_before_poll <= poll_count_) {
       SleepUntilNs(clock_origin_ns_ + script_[next_key_].not_before_ns);
-      TypeDueKeys(video, NowNs(), keys);
+      if (TypeDueKeys(video, NowNs(), keys)) return {};
     }
     SleepUntilNs(clock_origin_ns_ + deadline_ns);
   } else {

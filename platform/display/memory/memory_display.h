@@ -84,7 +84,9 @@ class MemoryDisplay : public Display {
 
  private:
   bool NextKeyDue(int64_t at_ns) const;
-  void TypeDueKeys(const VideoState& video, int64_t at_ns, KeyQueue& keys);
+  // Returns true when it stopped at an interrupt signal, so that the key 3
+  // it stands for is queued before any key scripted after it.
+  bool TypeDueKeys(const VideoState& video, int64_t at_ns, KeyQueue& keys);
 
   std::vector<ScriptedKey> script_;
   size_t next_key_ = 0;
