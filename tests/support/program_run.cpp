@@ -132,6 +132,7 @@ void WriteRecord(int exit_code) {
   writer.Number(machine.graphics.install_calls);
   writer.Number(machine.graphics.register_calls);
   writer.Number(machine.graphics.open_calls);
+  writer.Number(machine.runtime.system_error_handling_installed);
   const std::vector<uint8_t>& bytes = writer.Buffer();
   size_t written = 0;
   while (written < bytes.size()) {
@@ -219,6 +220,7 @@ ProgramRunResult RunProgram(const ProgramRunSetup& setup) {
   result.install_calls = static_cast<int>(reader.Number());
   result.register_calls = static_cast<int>(reader.Number());
   result.open_calls = static_cast<int>(reader.Number());
+  result.system_error_handling_installed_at_end = reader.Number() != 0;
   return result;
 }
 

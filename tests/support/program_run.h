@@ -39,6 +39,7 @@ struct ProgramRunResult {
   int install_calls = 0;
   int register_calls = 0;
   int open_calls = 0;
+  bool system_error_handling_installed_at_end = false;  // still installed when the process ended
 };
 
 ProgramRunResult RunProgram(const ProgramRunSetup& setup);
