@@ -162,14 +162,16 @@ KeyParse ParseControlSequence(std::string_view bytes, bool no_more_coming) {
   }
   size_t end = 2;
   while (end < bytes.size() && IsCsiParameter(static_cast<unsigned char>(bytes[end]))) ++end;
-  while (end < bytes.size() && IsCsiIntermediate(static_cast<unsigned char>(bytes[end]))) ++end;
+  // rxvt ends shifted keys with '$', which is otherwise an intermediate byte.
+  const bool rxvt_shifted = end < bytes.size() && bytes[end] == '$';
+  while (!rxvt_shifted && end < bytes.size() && IsCsiIntermediate(static_cast<unsigned char>(bytes[end]))) ++end;
   if (end == bytes.size()) {
     if (!no_more_coming) return NeedMore();
     if (end == 2) return Key(2, ExtendedKey(0x1A));  // ESC and '[' alone: Alt+[
     return Key(end, kUnknownKey);
   }
   const char final_byte = bytes[end];
-  if (!IsCsiFinal(static_cast<unsigned char>(final_byte))) return Key(end, kUnknownKey);
+  if (!rxvt_shifted && !IsCsiFinal(static_cast<unsigned char>(final_byte))) return Key(end, kUnknownKey);
   const size_t consumed = end + 1;
 
   int numbers[2] = {-1, -1};

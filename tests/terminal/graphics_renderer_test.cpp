@@ -1,0 +1,325 @@
+// The graphics picture on a model terminal: 4:3 geometry, brightest-pixel
+// downscaling, palette changes, and only changed cells written.
+#include "platform/display/terminal/graphics_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "platform/display/terminal/colour_mapping.h"
+#include "tests/terminal/screen_model.h"
+
+namespace {
+
+using platform::BrightestDownscaler;
+using platform::ColourDepth;
+using platform::GraphicsRenderer;
+using platform::PaletteColour;
+using platform::PictureArea;
+using platform::TerminalCapabilities;
+using platform::TerminalColour;
+using platform::TerminalSize;
+using platform::VideoState;
+using terminal_testing::ScreenModel;
+
+VideoState BlackPicture(int width, int height) {
+  VideoState video;
+  video.mode = platform::ScreenMode::kGraphics;
+  video.graphics_width = width;
+  video.graphics_height = height;
+  video.framebuffer.assign(static_cast<size_t>(width) * height, 0);
+  video.plots.RecordWholePicture();
+  return video;
+}
+
+void Plot(VideoState& video, int x, int y, uint8_t index) {
+  const uint32_t offset = static_cast<uint32_t>(y * video.graphics_width + x);
+  video.framebuffer[offset] = index;
+  video.plots.RecordPlot(offset);
+}
+
+TerminalColour Rgb(const PaletteColour& colour) {
+  const platform::Rgb rgb = platform::PaletteEntryRgb(colour);
+  return TerminalColour{TerminalColour::Kind::kRgb, 0, rgb.red, rgb.green, rgb.blue};
+}
+
+// Every picture pixel the model shows, upper and lower half of each cell, row by row.
+struct ShownPixel {
+  int column, row;
+  bool upper;
+  TerminalColour colour;
+};
+std::vector<ShownPixel> PixelsNotOf(const ScreenModel& model, int columns, int rows, const TerminalColour& background) {
+  std::vector<ShownPixel> pixels;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const auto& cell = model.At(column, row);
+      const TerminalColour upper = cell.glyph == "\u2580" ? cell.foreground : cell.background;
+      const TerminalColour lower = cell.background;
+      if (upper != background) pixels.push_back({column, row, true, upper});
+      if (lower != background) pixels.push_back({column, row, false, lower});
+    }
+  }
+  return pixels;
+}
+
+// The block that holds a pixel when `pixels` are split evenly into `blocks`, each at least one pixel.
+int BlockContaining(int pixel, int pixels, int blocks) {
+  for (int block = 0; block < blocks; ++block) {
+    const int start = std::min(block * pixels / blocks, pixels - 1);
+    const int end = std::max((block + 1) * pixels / blocks, start + 1);
+    if (pixel >= start && pixel < end) return block;
+  }
+  return -1;
+}
+
+TEST(PictureArea, FillsTheTerminalAtFourToThreeCentred) {
+  const TerminalSize sizes[] = {{200, 60}, {80, 24}, {80, 25}, {300, 50}, {50, 100}, {133, 41}, {1, 1}, {2, 1}};
+  for (const TerminalSize size : sizes) {
+    for (const bool half_blocks : {true, false}) {
+      const PictureArea area = platform::FitPictureArea(size, half_blocks);
+      const std::string name = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+      EXPECT_LE(area.left_column + area.columns, size.columns) << name;
+      EXPECT_LE(area.top_row + area.rows, size.rows) << name;
+      EXPECT_LE(std::abs((size.columns - area.columns - area.left_column) - area.left_column), 1) << name;
+      EXPECT_LE(std::abs((size.rows - area.rows - area.top_row) - area.top_row), 1) << name;
+      EXPECT_EQ(area.grid_width, area.columns) << name;
+      EXPECT_EQ(area.grid_height, half_blocks ? area.rows * 2 : area.rows) << name;
+      if (size.columns >= 8 && size.rows >= 4) {
+        // Cells are twice as tall as wide: the area's shape is columns : 2 rows.
+        const double shape = static_cast<double>(area.columns) / (2.0 * area.rows);
+        EXPECT_NEAR(shape, 4.0 / 3.0, 4.0 / 3.0 * 0.1) << name;
+        // The largest such area: it touches the sides or the top and bottom.
+        EXPECT_TRUE(area.columns >= size.columns - 1 || area.rows >= size.rows - 1) << name;
+      }
+    }
+  }
+}
+
+TEST(BrightestDownscaler, SingleLitPixelKeepsItsColourAnywhere) {
+  const struct {
+    int width, height, grid_width, grid_height;
+  } geometries[] = {{1024, 768, 160, 120}, {320, 200, 160, 120}, {640, 480, 64, 48}, {320, 200, 400, 300}};
+  for (const auto& geometry : geometries) {
+    const int places[][2] = {{0, 0},
+                             {geometry.width - 1, geometry.height - 1},
+                             {geometry.width / 2, geometry.height / 3},
+                             {7, geometry.height - 1}};
+    for (const auto& place : places) {
+      VideoState video = BlackPicture(geometry.width, geometry.height);
+      video.palette[0] = PaletteColour{0, 0, 0};
+      video.palette[77] = PaletteColour{10, 40, 5};
+      BrightestDownscaler downscaler;
+      downscaler.Configure(geometry.width, geometry.height, geometry.grid_width, geometry.grid_height);
+      downscaler.Update(video);
+      Plot(video, place[0], place[1], 77);
+      downscaler.Update(video);
+      std::vector<uint8_t> indices;
+      downscaler.BrightestIndices(video.palette, indices);
+      const size_t lit = static_cast<size_t>(std::count(indices.begin(), indices.end(), 77));
+      EXPECT_GE(lit, 1u) << geometry.width << " at " << place[0] << "," << place[1];
+      const int block_column = BlockContaining(place[0], geometry.width, geometry.grid_width);
+      const int block_row = BlockContaining(place[1], geometry.height, geometry.grid_height);
+      EXPECT_EQ(indices[static_cast<size_t>(block_row) * geometry.grid_width + block_column], 77);
+    }
+  }
+}
+
+TEST(BrightestDownscaler, BrightestWinsNotTheAverageNorTheMajority) {
+  VideoState video = BlackPicture(64, 64);
+  video.palette[1] = PaletteColour{12, 12, 12};  // dim grey, most of the block
+  video.palette[2] = PaletteColour{63, 0, 0};    // bright red, one pixel
+  video.palette[3] = PaletteColour{0, 0, 10};    // dark blue, one pixel
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) Plot(video, x, y, 1);
+  }
+  Plot(video, 3, 4, 2);
+  Plot(video, 5, 5, 3);
+  BrightestDownscaler downscaler;
+  downscaler.Configure(64, 64, 8, 8);
+  downscaler.Update(video);
+  std::vector<uint8_t> indices;
+  downscaler.BrightestIndices(video.palette, indices);
+  EXPECT_EQ(indices[0], 2);
+  // The palette decides: when red turns dark, the grey is the brightest.
+  video.palette[2] = PaletteColour{1, 0, 0};
+  downscaler.BrightestIndices(video.palette, indices);
+  EXPECT_EQ(indices[0], 1);
+}
+
+TEST(BrightestDownscaler, JournalUpdatesEqualAFreshLookAtThePicture) {
+  std::mt19937 random(12345);
+  VideoState video = BlackPicture(1024, 768);
+  for (int index = 0; index < 256; ++index) {
+    video.palette[index] = PaletteColour{static_cast<uint8_t>(random() % 64), static_cast<uint8_t>(random() % 64),
+                                         static_cast<uint8_t>(random() % 64)};
+  }
+  BrightestDownscaler incremental;
+  incremental.Configure(1024, 768, 160, 120);
+  incremental.Update(video);
+  for (int round = 0; round < 5; ++round) {
+    for (int plot = 0; plot < 3000; ++plot) {
+      Plot(video, static_cast<int>(random() % 1024), static_cast<int>(random() % 768),
+           static_cast<uint8_t>(random() % 256));
+    }
+    if (round == 3) {
+      std::fill(video.framebuffer.begin(), video.framebuffer.end(), 0);
+      video.plots.RecordWholePicture();
+    }
+    incremental.Update(video);
+    BrightestDownscaler fresh;
+    fresh.Configure(1024, 768, 160, 120);
+    fresh.Update(video);
+    std::vector<uint8_t> incremental_indices, fresh_indices;
+    incremental.BrightestIndices(video.palette, incremental_indices);
+    fresh.BrightestIndices(video.palette, fresh_indices);
+    EXPECT_EQ(incremental_indices, fresh_indices) << "round " << round;
+  }
+}
+
+TEST(GraphicsRenderer, LitPixelShowsInItsHalfOfTheCell) {
+  TerminalCapabilities capabilities{ColourDepth::kTrueColour, true};
+  GraphicsRenderer renderer(capabilities);
+  ScreenModel model(200, 60);
+  VideoState video = BlackPicture(320, 200);
+  video.palette[200] = PaletteColour{63, 63, 0};
+  std::string out;
+  renderer.Render(video, video.palette, {200, 60}, out);
+  model.Apply(out);
+
+  const PictureArea area = platform::FitPictureArea({200, 60}, true);
+  const struct { int x, y; } places[] = {{0, 0}, {319, 199}, {160, 1}, {100, 150}};
+  for (const auto& place : places) {
+    VideoState lit = video;
+    Plot(lit, place.x, place.y, 200);
+    GraphicsRenderer fresh(capabilities);
+    ScreenModel fresh_model(200, 60);
+    std::string frame;
+    fresh.Render(lit, lit.palette, {200, 60}, frame);
+    fresh_model.Apply(frame);
+    EXPECT_EQ(fresh_model.WritesOffScreen(), 0);
+    const auto pixels = PixelsNotOf(fresh_model, 200, 60, Rgb(PaletteColour{0, 0, 0}));
+    ASSERT_EQ(pixels.size(), 1u) << place.x << "," << place.y;
+    const int grid_row = BlockContaining(place.y, 200, area.grid_height);
+    EXPECT_EQ(pixels[0].column, area.left_column + BlockContaining(place.x, 320, area.grid_width));
+    EXPECT_EQ(pixels[0].row, area.top_row + grid_row / 2);
+    EXPECT_EQ(pixels[0].upper, grid_row % 2 == 0);
+    EXPECT_EQ(pixels[0].colour, Rgb(PaletteColour{63, 63, 0}));
+  }
+}
+
+TEST(GraphicsRenderer, PaletteChangeReachesEveryCellOfThatIndexAndNoOther) {
+  TerminalCapabilities capabilities{ColourDepth::kTrueColour, true};
+  GraphicsRenderer renderer(capabilities);
+  ScreenModel model(100, 30);
+  VideoState video = BlackPicture(640, 480);
+  video.palette[9] = PaletteColour{0, 63, 0};
+  video.palette[10] = PaletteColour{0, 0, 63};
+  for (int x = 0; x < 640; x += 40) Plot(video, x, 240, 9);
+  Plot(video, 5, 5, 10);
+  std::string out;
+  renderer.Render(video, video.palette, {100, 30}, out);
+  model.Apply(out);
+  model.ResetCounters();
+
+  video.palette[9] = PaletteColour{63, 0, 63};
+  ++video.palette_generation;
+  out.clear();
+  EXPECT_TRUE(renderer.Render(video, video.palette, {100, 30}, out));
+  model.Apply(out);
+  EXPECT_EQ(model.CharactersWritten(), 16);
+  const auto pixels = PixelsNotOf(model, 100, 30, Rgb(PaletteColour{0, 0, 0}));
+  int magenta = 0, blue = 0;
+  for (const auto& pixel : pixels) {
+    if (pixel.colour == Rgb(PaletteColour{63, 0, 63})) ++magenta;
+    if (pixel.colour == Rgb(PaletteColour{0, 0, 63})) ++blue;
+  }
+  EXPECT_EQ(magenta, 16);
+  EXPECT_EQ(blue, 1);
+  EXPECT_EQ(pixels.size(), 17u);
+
+  // Nothing changed since: nothing is written.
+  out.clear();
+  EXPECT_FALSE(renderer.Render(video, video.palette, {100, 30}, out));
+}
+
+TEST(GraphicsRenderer, BackgroundFlashCoversTheWholeAreaAndGoesAgain) {
+  TerminalCapabilities capabilities{ColourDepth::kTrueColour, true};
+  GraphicsRenderer renderer(capabilities);
+  ScreenModel model(80, 24);
+  VideoState video = BlackPicture(320, 200);
+  std::string out;
+  renderer.Render(video, video.palette, {80, 24}, out);
+  model.Apply(out);
+  const PictureArea area = platform::FitPictureArea({80, 24}, true);
+
+  video.palette[0] = PaletteColour{30, 10, 50};
+  out.clear();
+  renderer.Render(video, video.palette, {80, 24}, out);
+  model.Apply(out);
+  EXPECT_EQ(PixelsNotOf(model, 80, 24, Rgb(PaletteColour{0, 0, 0})).size(),
+            static_cast<size_t>(area.columns * area.rows * 2));
+  // A flash costs about a byte a cell, not a colour sequence each.
+  EXPECT_LT(out.size(), static_cast<size_t>(area.columns * area.rows * 2));
+
+  video.palette[0] = PaletteColour{0, 0, 0};
+  out.clear();
+  renderer.Render(video, video.palette, {80, 24}, out);
+  model.Apply(out);
+  EXPECT_TRUE(PixelsNotOf(model, 80, 24, Rgb(PaletteColour{0, 0, 0})).empty());
+}
+
+TEST(GraphicsRenderer, IndexedColoursWhereOnly256Exist) {
+  GraphicsRenderer renderer(TerminalCapabilities{ColourDepth::kIndexed256, true});
+  ScreenModel model(80, 24);
+  VideoState video = BlackPicture(320, 200);
+  video.palette[5] = PaletteColour{63, 0, 0};
+  Plot(video, 100, 100, 5);
+  std::string out;
+  renderer.Render(video, video.palette, {80, 24}, out);
+  model.Apply(out);
+  const TerminalColour black{TerminalColour::Kind::kIndexed, 16, 0, 0, 0};
+  const auto pixels = PixelsNotOf(model, 80, 24, black);
+  ASSERT_EQ(pixels.size(), 1u);
+  EXPECT_EQ(pixels[0].colour, (TerminalColour{TerminalColour::Kind::kIndexed, 196, 0, 0, 0}));
+}
+
+TEST(GraphicsRenderer, WithoutUtf8OnePixelACellInBackgroundColours) {
+  GraphicsRenderer renderer(TerminalCapabilities{ColourDepth::kTrueColour, false});
+  ScreenModel model(80, 24);
+  VideoState video = BlackPicture(320, 200);
+  video.palette[5] = PaletteColour{0, 63, 63};
+  Plot(video, 319, 0, 5);
+  std::string out;
+  renderer.Render(video, video.palette, {80, 24}, out);
+  model.Apply(out);
+  for (int row = 0; row < 24; ++row) {
+    for (int column = 0; column < 80; ++column) EXPECT_EQ(model.At(column, row).glyph, " ");
+  }
+  const auto pixels = PixelsNotOf(model, 80, 24, Rgb(PaletteColour{0, 0, 0}));
+  ASSERT_EQ(pixels.size(), 2u);  // the cell's one colour, seen as both halves
+  const PictureArea area = platform::FitPictureArea({80, 24}, false);
+  EXPECT_EQ(pixels[0].column, area.left_column + area.columns - 1);
+  EXPECT_EQ(pixels[0].row, area.top_row);
+}
+
+TEST(GraphicsRenderer, ResizeRepaintsEverythingWithinTheNewSize) {
+  TerminalCapabilities capabilities{ColourDepth::kTrueColour, true};
+  GraphicsRenderer renderer(capabilities);
+  VideoState video = BlackPicture(1024, 768);
+  video.palette[1] = PaletteColour{63, 63, 63};
+  Plot(video, 512, 384, 1);
+  const TerminalSize sizes[] = {{200, 60}, {1, 1}, {7, 3}, {120, 40}};
+  for (const TerminalSize size : sizes) {
+    ScreenModel model(size.columns, size.rows);
+    std::string out;
+    EXPECT_TRUE(renderer.Render(video, video.palette, size, out));
+    model.Apply(out);
+    EXPECT_EQ(model.WritesOffScreen(), 0) << size.columns;
+    EXPECT_EQ(PixelsNotOf(model, size.columns, size.rows, Rgb(PaletteColour{0, 0, 0})).size(), 1u) << size.columns;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// A small model of a terminal for tests: it interprets the display's output
+// (cursor moves, SGR colours, erase, the DEC private modes) into a grid of
+// cells, and notes every character written and every write off the screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/terminal/ansi_output.h"
+
+namespace terminal_testing {
+
+struct ModelCell {
+  std::string glyph = " ";
+  platform::TerminalColour foreground;
+  platform::TerminalColour background;
+  bool blink = false;
+};
+
+class ScreenModel {
+ public:
+  ScreenModel(int columns, int rows);
+
+  // Interprets `bytes` as the terminal would.
+  void Apply(std::string_view bytes);
+
+  const ModelCell& At(int column, int row) const { return cells_[row * columns_ + column]; }
+  // The glyphs of one row, 0-based.
+  std::string RowText(int row) const;
+  int CursorColumn() const { return cursor_column_; }
+  int CursorRow() const { return cursor_row_; }
+  bool CursorVisible() const { return cursor_visible_; }
+  bool OnAlternateScreen() const { return alternate_; }
+  // Synchronized updates begun and not yet ended.
+  int OpenSynchronizedUpdates() const { return open_synchronized_updates_; }
+  // Characters written since the last ResetCounters.
+  int CharactersWritten() const { return characters_written_; }
+  // Sequences or characters that would have landed outside the screen.
+  int WritesOffScreen() const { return writes_off_screen_; }
+  void ResetCounters() { characters_written_ = writes_off_screen_ = 0; }
+
+ private:
+  void ControlSequence(std::string_view parameters, char final_byte);
+  void SelectGraphicRendition(std::string_view parameters);
+  void Put(std::string glyph);
+
+  int columns_;
+  int rows_;
+  std::vector<ModelCell> cells_;
+  std::vector<ModelCell> saved_main_cells_;
+  ModelCell pen_;
+  int cursor_column_ = 0;
+  int cursor_row_ = 0;
+  bool pending_wrap_ = false;
+  bool cursor_visible_ = true;
+  bool alternate_ = false;
+  int open_synchronized_updates_ = 0;
+  int characters_written_ = 0;
+  int writes_off_screen_ = 0;
+};
+
+}  // namespace terminal_testing
