@@ -1,0 +1,213 @@
+// The real program in its window under Xvfb: the welcome page with its
+// cursor, the show, the way back, the farewell, Alt+N, and every way the
+// window can end.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "tests/window/e2e/x_session.h"
+
+namespace window_e2e {
+namespace {
+
+constexpr uint32_t kMagenta = 0xAA00AA;
+constexpr uint32_t kYellow = 0xFFFF55;
+constexpr uint32_t kBlue = 0x0000AA;
+constexpr uint32_t kLightCyan = 0x55FFFF;
+constexpr uint32_t kBlack = 0x000000;
+
+// The cursor's underline: scan lines 13 and 14 of the 16 of a cell.
+Box UnderlineOf(const Box& cell) {
+  return Box{cell.x, cell.y + cell.height * 13 / 16 + 1, cell.width, cell.height / 8 - 1};
+}
+
+bool WelcomePageShown(const Screenshot& shot) {
+  const Box page = BoundingBoxOf(shot, kMagenta);
+  if (page.width < 700 || std::abs(page.width * 3 - page.height * 4) > 8) return false;
+  return CountInside(shot, CellBox(page, 2, 3), kYellow) > 0;
+}
+
+int LitPixels(const Screenshot& shot) {
+  int lit = 0;
+  for (uint32_t pixel : shot.pixels) lit += pixel != kBlack;
+  return lit;
+}
+
+bool ShowRunning(const Screenshot& shot) {
+  return BoundingBoxOf(shot, kMagenta).width == 0 && LitPixels(shot) > 0 && LitPixels(shot) < 20000;
+}
+
+class WindowProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session_.ServerRunning()) << "Xvfb did not start";
+    session_.StartProgram();
+    window_ = session_.FindAndFocusWindow();
+    ASSERT_NE(window_, 0u) << "no window named Dazzle Beads appeared";
+    const auto shot = session_.WaitForScreen(WelcomePageShown);
+    ASSERT_TRUE(shot) << "the welcome page did not appear";
+    page_ = BoundingBoxOf(*shot, kMagenta);
+  }
+
+  XSession session_;
+  unsigned long window_ = 0;
+  Box page_;
+};
+
+TEST_F(WindowProgram, WelcomePageIsYellowOnMagentaWithABlinkingCursorAtColumn46OfRow15) {
+  const auto shot = session_.TakeScreenshot();
+  // The whole 4:3 text picture is magenta, centred on black.
+  EXPECT_NEAR(page_.x, (shot.width - page_.x - page_.width), 1);
+  EXPECT_NEAR(page_.y, (shot.height - page_.y - page_.height), 1);
+  EXPECT_EQ(shot.At(page_.x / 2, page_.y / 2), kBlack);
+  // Row 3 carries text; rows 1, 2 and 24 do not.
+  EXPECT_GT(CountInside(shot, Box{page_.x, CellBox(page_, 1, 3).y, page_.width, CellBox(page_, 1, 3).height}, kYellow),
+            500);
+  for (int row : {1, 2, 24}) {
+    const Box cell_row{page_.x, CellBox(page_, 1, row).y, page_.width, CellBox(page_, 1, row).height};
+    EXPECT_EQ(CountInside(shot, cell_row, kYellow), 0) << row;
+  }
+  // The cursor blinks: its underline is seen both shown and hidden, and nowhere else does the page change.
+  const Box underline = UnderlineOf(CellBox(page_, 46, 15));
+  const auto cursor_shown = session_.WaitForScreen(
+      [&](const Screenshot& s) { return CountInside(s, underline, kYellow) == underline.width * underline.height; });
+  ASSERT_TRUE(cursor_shown) << "the cursor underline never appeared";
+  const auto cursor_hidden =
+      session_.WaitForScreen([&](const Screenshot& s) { return CountInside(s, underline, kYellow) == 0; });
+  ASSERT_TRUE(cursor_hidden) << "the cursor underline never went away";
+  const Box above_underline = CellBox(page_, 46, 15);
+  EXPECT_EQ(CountInside(*cursor_shown, Box{above_underline.x, above_underline.y, above_underline.width, 3 * above_underline.height / 4}, kMagenta),
+            CountInside(*cursor_hidden, Box{above_underline.x, above_underline.y, above_underline.width, 3 * above_underline.height / 4}, kMagenta));
+}
+
+TEST_F(WindowProgram, KeyOneStartsTheShowAndBGoesBackToTheWelcomePage) {
+  session_.Key("1");
+  const auto show = session_.WaitForScreen(ShowRunning);
+  ASSERT_TRUE(show) << "no lights on a black picture";
+  session_.Key("b");
+  ASSERT_TRUE(session_.WaitForScreen(WelcomePageShown)) << "the welcome page did not come back";
+  const Box underline = UnderlineOf(CellBox(page_, 46, 15));
+  EXPECT_TRUE(session_.WaitForScreen(
+      [&](const Screenshot& s) { return WelcomePageShown(s) && CountInside(s, underline, kYellow) > 0; }));
+}
+
+TEST_F(WindowProgram, AltNAtTheMenuStarts320x200WithPixelsFourWindowPixelsWide) {
+  session_.Key("alt+n");
+  const auto show = session_.WaitForScreen([](const Screenshot& s) { return ShowRunning(s) && LitPixels(s) > 60; });
+  ASSERT_TRUE(show) << "no show after Alt+N";
+  // 320 columns fill the 1280 window pixels: every run of one colour starts and ends on a multiple of 4.
+  int runs = 0;
+  for (int y = 0; y < show->height; ++y) {
+    for (int x = 0; x < show->width;) {
+      const uint32_t colour = show->At(x, y);
+      int end = x;
+      while (end < show->width && show->At(end, y) == colour) ++end;
+      if (colour != kBlack) {
+        ++runs;
+        EXPECT_EQ(x % 4, 0) << x << "," << y;
+        EXPECT_EQ(end % 4, 0) << end << "," << y;
+      }
+      x = end;
+    }
+  }
+  EXPECT_GT(runs, 0);
+}
+
+TEST_F(WindowProgram, FiveSaysFarewellWithABlinkingExclamationMarkAndEndsWithExitCode0) {
+  session_.Key("5");
+  const Box text_cell = CellBox(page_, 2, 4);
+  // One window pixel in from the edges, so rounding of the 4:3 rows cannot reach into the rows around it.
+  const Box cell = CellBox(page_, 33, 4);
+  const Box mark_cell{cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 2};
+  auto farewell = [&](const Screenshot& s) {
+    return CountInside(s, text_cell, kLightCyan) > 0 && CountInside(s, text_cell, kBlue) > 0 &&
+           BoundingBoxOf(s, kMagenta).width == 0;
+  };
+  const auto mark_shown = session_.WaitForScreen(
+      [&](const Screenshot& s) { return farewell(s) && CountInside(s, mark_cell, kLightCyan) > 0; }, 3000);
+  ASSERT_TRUE(mark_shown) << "no farewell with its exclamation mark";
+  const auto mark_hidden = session_.WaitForScreen(
+      [&](const Screenshot& s) {
+        return farewell(s) && CountInside(s, mark_cell, kLightCyan) == 0 &&
+               CountInside(s, mark_cell, kBlue) == mark_cell.width * mark_cell.height;
+      },
+      3000);
+  ASSERT_TRUE(mark_hidden) << "the exclamation mark did not blink";
+  // Column 35 of row 4 is outside the farewell text: light grey on black, nothing blue.
+  EXPECT_EQ(CountInside(*mark_hidden, CellBox(page_, 36, 4), kBlue), 0);
+  const auto end = session_.WaitForProgramEnd();
+  ASSERT_TRUE(end) << "the program did not end after the farewell";
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->exit_code, 0);
+}
+
+TEST_F(WindowProgram, ShowKeyOtherThanNOrBEndsThroughTheFarewell) {
+  session_.Key("4");
+  ASSERT_TRUE(session_.WaitForScreen(ShowRunning));
+  session_.Key("q");
+  EXPECT_TRUE(session_.WaitForScreen(
+      [&](const Screenshot& s) { return CountInside(s, CellBox(page_, 2, 4), kLightCyan) > 0; }, 4000));
+  const auto end = session_.WaitForProgramEnd();
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->exit_code, 0);
+}
+
+struct CloseWay {
+  const char* name;
+  bool by_key;
+};
+
+class WindowClose : public WindowProgram, public ::testing::WithParamInterface<CloseWay> {};
+
+TEST_P(WindowClose, EndsTheProgramAtOnceWithExitCode0) {
+  if (GetParam().by_key) {
+    session_.Key("alt+F4");
+  } else {
+    session_.RequestClose(window_);
+  }
+  const auto end = session_.WaitForProgramEnd(2000);
+  ASSERT_TRUE(end) << "the program did not end";
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->exit_code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowClose,
+                         ::testing::Values(CloseWay{"WindowManagerClose", false}, CloseWay{"AltF4", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowProgram, TerminationSignalEndsTheProgramByThatSignal) {
+  session_.Key("2");
+  ASSERT_TRUE(session_.WaitForScreen(ShowRunning));
+  session_.SignalProgram(SIGTERM);
+  const auto end = session_.WaitForProgramEnd(3000);
+  ASSERT_TRUE(end);
+  EXPECT_FALSE(end->exited);
+  EXPECT_EQ(end->signal_number, SIGTERM);
+}
+
+TEST_F(WindowProgram, InterruptAtTheMenuIsAKeyThatRedrawsThePage) {
+  session_.SignalProgram(SIGINT);
+  session_.Key("ctrl+c");
+  EXPECT_FALSE(session_.WaitForProgramEnd(500)) << "the program ended on Ctrl-C";
+  EXPECT_TRUE(session_.WaitForScreen(WelcomePageShown));
+  session_.Key("5");
+  const auto end = session_.WaitForProgramEnd();
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->exit_code, 0);
+}
+
+TEST_F(WindowProgram, LostDisplayEndsWithOneLineOnStandardErrorAndExitCode129) {
+  session_.Key("3");
+  ASSERT_TRUE(session_.WaitForScreen(ShowRunning));
+  session_.KillServer();
+  const auto end = session_.WaitForProgramEnd(3000);
+  ASSERT_TRUE(end) << "the program did not end when its display went away";
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->exit_code, 129);
+  const std::string errors = session_.ProgramErrorOutput();
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_NE(errors.find("lost the connection"), std::string::npos) << errors;
+}
+
+}  // namespace
+}  // namespace window_e2e

@@ -1,0 +1,86 @@
+// A private X server (Xvfb) for one test, the real program started on it,
+// and the X tools the tests drive it with: xdotool for keys, xwd for
+// screenshots read back pixel by pixel.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace window_e2e {
+
+// A screenshot of the whole screen as 0xRRGGBB pixels.
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+struct Box {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// How a program run ended.
+struct ProgramEnd {
+  bool exited = false;
+  int exit_code = -1;
+  int signal_number = 0;
+};
+
+class XSession {
+ public:
+  // Starts Xvfb at 1280x1024x24 on a display number it picks itself.
+  XSession();
+  // Stops the program (if still running) and the X server.
+  ~XSession();
+
+  bool ServerRunning() const { return server_pid_ > 0; }
+  const std::string& DisplayName() const { return display_name_; }
+
+  // Starts the real program on this display.
+  void StartProgram();
+  // Waits for the program's window, focuses it and returns its id, or 0 after a timeout.
+  unsigned long FindAndFocusWindow();
+  // Types xdotool key names (e.g. "1", "alt+n", "b") into the focused window.
+  void Key(const std::string& key_names);
+  // Takes a screenshot of the root window; empty when it failed.
+  Screenshot TakeScreenshot();
+  // Takes screenshots until `condition` holds or `timeout_ms` passed; returns the last one that held.
+  std::optional<Screenshot> WaitForScreen(const std::function<bool(const Screenshot&)>& condition,
+                                          int timeout_ms = 8000);
+  // Waits for the program to end, for at most timeout_ms.
+  std::optional<ProgramEnd> WaitForProgramEnd(int timeout_ms = 10000);
+  // Sends the window manager's close request (WM_DELETE_WINDOW) to `window`.
+  void RequestClose(unsigned long window);
+  // Sends `signal_number` to the program.
+  void SignalProgram(int signal_number);
+  // Kills the X server under the running program.
+  void KillServer();
+  // What the program wrote to standard error.
+  std::string ProgramErrorOutput() const;
+
+ private:
+  std::string RunTool(const std::string& command) const;
+
+  pid_t server_pid_ = -1;
+  pid_t program_pid_ = -1;
+  std::string display_name_;
+  std::string work_folder_;
+};
+
+// The bounding box of every pixel of `colour`, or an empty box.
+Box BoundingBoxOf(const Screenshot& shot, uint32_t colour);
+// How many pixels of `colour` lie inside `box`.
+int CountInside(const Screenshot& shot, const Box& box, uint32_t colour);
+// The box of the text cell (column, row), counted from 1, in a text picture shown in `picture`.
+Box CellBox(const Box& picture, int column, int row);
+
+}  // namespace window_e2e

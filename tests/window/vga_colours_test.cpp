@@ -1,0 +1,45 @@
+// The DAC's 6-to-8-bit expansion and the text colours.
+#include <gtest/gtest.h>
+
+#include "platform/display/window/pixel_surface.h"
+#include "platform/display/window/vga_colours.h"
+
+namespace {
+
+TEST(DacExpansion, EverySixBitValueKeepsItsBitsOnTopAndRepeatsItsHighBitsBelow) {
+  int previous = -1;
+  for (int value = 0; value < 64; ++value) {
+    const int level = platform::ExpandDacComponent(static_cast<uint8_t>(value));
+    EXPECT_EQ(level >> 2, value) << value;
+    EXPECT_EQ(level & 3, value >> 4) << value;
+    EXPECT_GT(level, previous) << value;
+    previous = level;
+  }
+}
+
+TEST(DacExpansion, KnownLevels) {
+  const std::pair<int, int> cases[] = {{0, 0x00}, {21, 0x55}, {42, 0xAA}, {63, 0xFF}, {32, 0x82}, {1, 0x04}};
+  for (const auto& [value, level] : cases) EXPECT_EQ(platform::ExpandDacComponent(value), level) << value;
+}
+
+TEST(DacExpansion, PaletteEntryBecomesRgb) {
+  EXPECT_EQ(platform::PaletteEntryRgb({63, 0, 42}), 0xFF00AAu);
+  EXPECT_EQ(platform::PaletteEntryRgb({21, 42, 63}), 0x55AAFFu);
+}
+
+TEST(TextColours, TheWelcomeAndFarewellColoursAreTheVgaOnes) {
+  EXPECT_EQ(platform::kTextColours[5], 0xAA00AAu);   // magenta
+  EXPECT_EQ(platform::kTextColours[14], 0xFFFF55u);  // yellow
+  EXPECT_EQ(platform::kTextColours[1], 0x0000AAu);   // blue
+  EXPECT_EQ(platform::kTextColours[11], 0x55FFFFu);  // light cyan
+  EXPECT_EQ(platform::kTextColours[6], 0xAA5500u);   // brown, not dark yellow
+}
+
+TEST(PixelFormat, PacksEachComponentAtItsShift) {
+  platform::PixelFormat bgr{0, 8, 16};
+  EXPECT_EQ(bgr.Pack(0x123456), 0x563412u);
+  platform::PixelFormat rgba{24, 16, 8};
+  EXPECT_EQ(rgba.Pack(0x123456), 0x12345600u);
+}
+
+}  // namespace
