@@ -1,0 +1,88 @@
+// The program on the window display, with a display in between that counts
+// show steps, pauses and the pause time asked for, and writes the counts to
+// standard error on SIGUSR1, for bench/window/run.sh.
+// Usage: bench-window-show [--naive]   (--naive: whole-picture conversion on every present)
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/display/real_clock.h"
+#include "platform/display/window/open_window_display.h"
+#include "platform/machine.h"
+#include "show/show_program.h"
+
+namespace {
+
+volatile sig_atomic_t counts_wanted = 0;
+
+void WantCounts(int) { counts_wanted = 1; }
+
+class CountingDisplay : public platform::Display {
+ public:
+  explicit CountingDisplay(std::unique_ptr<platform::Display> inner) : inner_(std::move(inner)) {}
+
+  int64_t NowNs() override { return inner_->NowNs(); }
+  platform::EndRequest WaitUntil(const platform::VideoState& video, int64_t deadline_ns,
+                                 platform::KeyQueue& keys) override {
+    if (deadline_ns != last_deadline_ns_) {
+      last_deadline_ns_ = deadline_ns;
+      ++pauses_;
+      requested_pause_ns_ += deadline_ns - inner_->NowNs();
+    }
+    return inner_->WaitUntil(video, deadline_ns, keys);
+  }
+  platform::EndRequest WaitForKey(const platform::VideoState& video, platform::KeyQueue& keys) override {
+    WriteCountsIfWanted();
+    return inner_->WaitForKey(video, keys);
+  }
+  platform::EndRequest PollKeys(const platform::VideoState& video, platform::KeyQueue& keys) override {
+    ++steps_;
+    WriteCountsIfWanted();
+    return inner_->PollKeys(video, keys);
+  }
+  platform::GraphicsOffer OpenGraphicsScreen(int width, int height) override {
+    return inner_->OpenGraphicsScreen(width, height);
+  }
+  void CloseGraphicsScreen() override { inner_->CloseGraphicsScreen(); }
+  void Shutdown(const platform::VideoState& video) override {
+    WriteCounts();
+    inner_->Shutdown(video);
+  }
+
+ private:
+  void WriteCountsIfWanted() {
+    if (!counts_wanted) return;
+    counts_wanted = 0;
+    WriteCounts();
+  }
+  void WriteCounts() {
+    std::fprintf(stderr, "counts now_ns=%lld steps=%llu pauses=%llu requested_pause_ns=%lld\n",
+                 static_cast<long long>(platform::MonotonicNowNs()), static_cast<unsigned long long>(steps_),
+                 static_cast<unsigned long long>(pauses_), static_cast<long long>(requested_pause_ns_));
+    std::fflush(stderr);
+  }
+
+  std::unique_ptr<platform::Display> inner_;
+  int64_t last_deadline_ns_ = -1;
+  uint64_t steps_ = 0;
+  uint64_t pauses_ = 0;
+  int64_t requested_pause_ns_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::WindowDisplayOptions options;
+  options.repaint_everything_each_present = argc > 1 && std::strcmp(argv[1], "--naive") == 0;
+  std::unique_ptr<platform::Display> window = platform::OpenWindowDisplay(options);
+  if (!window) {
+    std::fprintf(stderr, "bench-window-show: no desktop display\n");
+    return 1;
+  }
+  std::signal(SIGUSR1, WantCounts);
+  static CountingDisplay display(std::move(window));
+  static platform::Machine machine(display);
+  platform::StartPlatform(machine);
+  RunShowProgram();
+}

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The window display's cost under Xvfb at 1024x768: the 1024x768 show, the
+# 320x200 show and the idle menu, each for BENCH_SECONDS (default 30), the
+# shows also with the naive whole-picture presenter for comparison.
+# Usage: bash bench/window/run.sh [build-dir]   (default build-window)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build_dir=${1:-build-window}
+seconds=${BENCH_SECONDS:-30}
+program="$build_dir/bench/window/bench-window-show"
+[ -x "$program" ] || { echo "no $program: build $build_dir first" >&2; exit 1; }
+work=$(mktemp -d /tmp/dazzle-window-bench-XXXXXX)
+ticks_per_second=$(getconf CLK_TCK)
+page_kib=$(( $(getconf PAGESIZE) / 1024 ))
+server_pid=""
+program_pid=""
+
+cleanup() {
+  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null || true
+  [ -n "$server_pid" ] && kill -TERM "$server_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+status_kib() { awk -v field="$2:" '$1 == field {print $2}' "/proc/$1/status"; }
+counts_field() { grep '^counts' "$work/stderr" | sed -n "$1p" | tr ' ' '\n' | awk -F= -v key="$2" '$1 == key {print $2}'; }
+
+# Runs one scenario; prints: program_cpu_percent server_cpu_percent presents_per_second step_ms pause_ms rss_mib
+run_scenario() {
+  local key=$1 presenter_option=$2
+  local display_file="$work/display"
+  : > "$display_file"
+  Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$display_file" 2>/dev/null &
+  server_pid=$!
+  for _ in $(seq 200); do [ -s "$display_file" ] && break; sleep 0.02; done
+  local display=":$(head -1 "$display_file")"
+  : > "$work/stderr"
+  DISPLAY=$display WAYLAND_DISPLAY= setsid "$program" $presenter_option < /dev/null > /dev/null 2> "$work/stderr" &
+  program_pid=$!
+  local window
+  window=$(DISPLAY=$display timeout 10 xdotool search --sync --onlyvisible --name "Dazzle Beads" | head -1)
+  DISPLAY=$display xdotool windowfocus --sync "$window"
+  [ -n "$key" ] && DISPLAY=$display xdotool key "$key"
+  sleep 1.5  # let the show settle before measuring
+  kill -USR1 "$program_pid"
+  local program_start server_start
+  program_start=$(cpu_ticks "$program_pid")
+  server_start=$(cpu_ticks "$server_pid")
+  sleep "$seconds"
+  local program_end server_end rss_kib
+  program_end=$(cpu_ticks "$program_pid")
+  server_end=$(cpu_ticks "$server_pid")
+  rss_kib=$(status_kib "$program_pid" VmHWM)
+  kill -USR1 "$program_pid"
+  for _ in $(seq 100); do [ "$(grep -c '^counts' "$work/stderr")" -ge 2 ] && break; sleep 0.02; done
+  kill -TERM "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=""
+  kill -TERM "$server_pid"
+  wait "$server_pid" 2>/dev/null || true
+  server_pid=""
+  local elapsed_ns steps pauses requested_ns
+  elapsed_ns=$(( $(counts_field 2 now_ns) - $(counts_field 1 now_ns) ))
+  steps=$(( $(counts_field 2 steps) - $(counts_field 1 steps) ))
+  pauses=$(( $(counts_field 2 pauses) - $(counts_field 1 pauses) ))
+  requested_ns=$(( $(counts_field 2 requested_pause_ns) - $(counts_field 1 requested_pause_ns) ))
+  awk -v p=$((program_end - program_start)) -v s=$((server_end - server_start)) -v hz="$ticks_per_second" \
+      -v t="$seconds" -v e="$elapsed_ns" -v st="$steps" -v pa="$pauses" -v r="$requested_ns" -v rss="$rss_kib" \
+      'BEGIN {
+         step = st > 0 ? e / st / 1e6 : 0; pause = st > 0 ? r / st / 1e6 : 0;
+         printf "%.2f %.2f %.1f %.3f %.3f %.1f\n", 100 * p / hz / t, 100 * s / hz / t, pa * 1e9 / e, step, pause, rss / 1024
+       }'
+}
+
+printf 'Window display under Xvfb 1024x768, %s s each, %s cores\n\n' "$seconds" "$(nproc)"
+printf '%-22s %9s %9s %10s %9s %9s %7s %8s\n' scenario "cpu %" "Xvfb %" presents/s "step ms" "pause ms" pace "rss MiB"
+declare -A program_cpu
+for scenario in "show-1024x768:4:" "show-1024x768-naive:4:--naive" "show-320x200:1:" "show-320x200-naive:1:--naive" "idle-menu::"; do
+  IFS=: read -r name key option <<< "$scenario"
+  read -r cpu server presents step pause rss < <(run_scenario "$key" "$option")
+  program_cpu[$name]=$cpu
+  pace=$(awk -v a="$step" -v b="$pause" 'BEGIN { if (b > 0) printf "%.4f", a / b; else print "-" }')
+  [ "$name" = idle-menu ] && presents=$(awk -v p="$presents" 'BEGIN { printf "%.1f", p }')
+  printf '%-22s %9s %9s %10s %9s %9s %7s %8s\n' "$name" "$cpu" "$server" "$presents" "$step" "$pause" "$pace" "$rss"
+done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0) printf "%.1f", b / a; else print "inf" }'; }
+printf '\nnaive / incremental program CPU: 1024x768 %sx, 320x200 %sx\n' \
+  "$(ratio "${program_cpu[show-1024x768]}" "${program_cpu[show-1024x768-naive]}")" \
+  "$(ratio "${program_cpu[show-320x200]}" "${program_cpu[show-320x200-naive]}")"
+printf 'targets: 1024x768 show <= 2%% CPU, >= 10x below naive, idle menu <= 0.2%% CPU, pace <= 1.02, RSS <= 40 MiB\n'
