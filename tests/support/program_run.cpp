@@ -87,11 +87,20 @@ class Reader {
   size_t position_ = 0;
 };
 
-// A memory display that refuses the graphics opens a scenario names.
+// A memory display that refuses the graphics opens a scenario names and
+// asks for the program's end when the scenario says so.
 class ScenarioDisplay : public platform::MemoryDisplay {
  public:
-  ScenarioDisplay(const ProgramRunSetup& setup)
-      : MemoryDisplay(setup.script, setup.options), failing_opens_(setup.failing_graphics_opens) {}
+  explicit ScenarioDisplay(const ProgramRunSetup& setup)
+      : MemoryDisplay(setup.script, setup.options),
+        failing_opens_(setup.failing_graphics_opens),
+        end_request_at_poll_(setup.end_request_at_poll),
+        end_request_(setup.end_request) {}
+  platform::EndRequest PollKeys(const platform::VideoState& video, platform::KeyQueue& keys) override {
+    const platform::EndRequest request = MemoryDisplay::PollKeys(video, keys);
+    if (end_request_at_poll_ != 0 && PollCount() >= end_request_at_poll_) return end_request_;
+    return request;
+  }
   platform::GraphicsOffer OpenGraphicsScreen(int width, int height) override {
     ++opens_;
     for (int failing : failing_opens_) {
@@ -103,6 +112,8 @@ class ScenarioDisplay : public platform::MemoryDisplay {
  private:
   std::vector<int> failing_opens_;
   int opens_ = 0;
+  uint64_t end_request_at_poll_;
+  platform::EndRequest end_request_;
 };
 
 // The child's display and result file, for the process-end hook.

@@ -17,6 +17,9 @@ struct ProgramRunSetup {
   platform::MemoryDisplayOptions options;
   // Graphics opens (counted from 1) that the display refuses, as a display without 256 colours would.
   std::vector<int> failing_graphics_opens;
+  // From this poll of the keyboard on (0: never), the display asks the program to end, as a closed window would.
+  uint64_t end_request_at_poll = 0;
+  platform::EndRequest end_request;
   // Runs in the child after the platform started, before `body`.
   std::function<void(platform::MemoryDisplay&, platform::Machine&)> prepare;
   // What the child runs; the whole show program unless replaced.

@@ -104,6 +104,32 @@ TEST(RuntimeChecks, EndProgramRestoresTheHandlingShutsTheDisplayAndExitsWithTheC
   }
 }
 
+TEST(RuntimeChecks, ADisplaysEndRequestEndsTheShowWithItsExitCodeAfterTheShutdown) {
+  testing_support::ProgramRunSetup setup;
+  setup.script = {Key('2')};
+  setup.end_request_at_poll = 5;
+  setup.end_request = platform::EndRequest{true, 0, 0};
+  const auto result = RunProgram(setup);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_TRUE(result.shut_down);
+  EXPECT_EQ(result.poll_count, 5u);
+  EXPECT_FALSE(result.system_error_handling_installed_at_end);
+  EXPECT_EQ(result.standard_output, "");
+}
+
+TEST(RuntimeChecks, ADisplaysEndRequestWithASignalEndsTheProcessByThatSignal) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    testing_support::ProgramRunSetup setup;
+    setup.script = {Key('1')};
+    setup.end_request_at_poll = 2;
+    setup.end_request = platform::EndRequest{true, 0, signal_number};
+    const auto result = RunProgram(setup);
+    EXPECT_FALSE(result.exited);
+    EXPECT_EQ(result.signal_number, signal_number);
+  }
+}
+
 TEST(SystemErrorHandling, AnInterruptAtTheMenuReadsAsKey3AndOnlyRedrawsThePage) {
   testing_support::ProgramRunSetup setup;
   setup.script = OneAtATime({InterruptAtStep(0), Key('5')});
