@@ -22,6 +22,7 @@ class Writer {
  public:
   void Number(int64_t value) { Bytes(&value, sizeof value); }
   void Bytes(const void* data, size_t size) {
+    if (size == 0) return;
     const auto* bytes = static_cast<const uint8_t*>(data);
     buffer_.insert(buffer_.end(), bytes, bytes + size);
   }
@@ -56,6 +57,7 @@ class Reader {
     return value;
   }
   void Bytes(void* data, size_t size) {
+    if (size == 0) return;  // an empty framebuffer has no storage to copy into
     if (position_ + size > buffer_.size()) throw std::runtime_error("truncated program run record");
     std::memcpy(data, buffer_.data() + position_, size);
     position_ += size;
