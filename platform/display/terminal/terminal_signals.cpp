@@ -65,8 +65,6 @@ void OnWindowSizeChange(int) {
   WakeFromSignalHandler();
 }
 
-void OnStop(int);
-
 void SetHandler(int signal_number, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -78,14 +76,9 @@ void SetHandler(int signal_number, void (*handler)(int), int flags) {
 void OnStop(int) {
   const int saved_errno = errno;
   GiveTerminalBack();
-  // Stop for real, by the default action, then take the terminal again when continued.
-  SetHandler(SIGTSTP, SIG_DFL, 0);
-  sigset_t stop_only;
-  sigemptyset(&stop_only);
-  sigaddset(&stop_only, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
-  raise(SIGTSTP);
-  SetHandler(SIGTSTP, OnStop, SA_RESTART);
+  // SIGSTOP and not the default action of SIGTSTP: the kernel drops that one in an orphaned
+  // process group (a program started by a shell without job control), and the stop would be lost.
+  raise(SIGSTOP);
   continued_after_stop = 1;
   window_size_changed = 1;  // the size may have changed while stopped
   WakeFromSignalHandler();

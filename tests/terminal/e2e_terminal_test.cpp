@@ -1,0 +1,351 @@
+// The real program in tmux: what the screen shows, how keys steer it, and
+// that every way out gives the terminal back as it was found.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <string>
+
+#include "tests/terminal/tmux_session.h"
+
+namespace {
+
+using platform::TerminalColour;
+using terminal_testing::AnsiColour;
+using terminal_testing::PaneCapture;
+using terminal_testing::PaneOptions;
+using terminal_testing::PaneState;
+using terminal_testing::RgbColour;
+using terminal_testing::TmuxSession;
+
+constexpr int kScreenTimeoutMs = 10'000;
+
+const char* const kWelcomeRows[] = {
+    " Welcome to \"Dazzle Beads\"! While it's running, if you press N (for \"new\") you",
+    " you blank the screen and start all over again. If you press any key besides B",
+    " or N, you exit to DOS. If you have enough video ram as shown below, you will",
+    " see up to 262,144 colors over a period of time. Even though this program shows",
+    " only up to 256 colors at any one instant in time, the palette is \"rotated\" or",
+    " \"cycled\", if you will, through 18 bits or 256k true color! (Over time though).",
+    " Dazzle Beads is designed around a Christmas lights theme, in terms of a set of",
+    " decoration lights. The video modes are in the menu below. This is version 5.5",
+    " of the program. Also, you will see an occasional short flicker at the screen,",
+    " this is intended. It's in one of 262,144 shades also. This is all meant to be",
+    " very relaxing like soft music. If you press the B key (for Back to this menu),",
+    " you can return to this menu to choose another video mode, or exit the program.",
+    " Choose a mode; 1 through 5 now to begin.....",
+    "",
+    " 1) Run Dazzle Beads at  320x200 (needs 256 k ram on the video card)",
+    " 2) Run Dazzle Beads at  640x480 (needs 512 k ram on the video card)",
+    " 3) Run Dazzle Beads at  800x600 (needs 1 meg ram on the video card)",
+    " 4) Run Dazzle Beads at 1024x768 (needs 1 meg ram on the video card)",
+    " 5) Exit this program",
+    " Remember, press B or N during the show if you like, any other key exits",
+};
+const char* const kFarewell = " I'm glad you tried Dazzle Beads! ";
+
+std::string PageRow(const PaneCapture& capture, int row) {
+  if (row >= static_cast<int>(capture.rows.size())) return "";
+  return capture.RowText(row).substr(0, 80);
+}
+
+std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+bool ShowsWelcomePage(const TmuxSession& session) {
+  const PaneCapture capture = session.Capture();
+  const PaneState state = session.State();
+  return PageRow(capture, 2) == Padded(kWelcomeRows[0]) && PageRow(capture, 21) == Padded(kWelcomeRows[19]) &&
+         state.cursor_x == 45 && state.cursor_y == 14 && state.cursor_visible && !state.alternate_screen;
+}
+
+bool ShowsFarewell(const TmuxSession& session) {
+  return PageRow(session.Capture(), 3).substr(0, 34) == kFarewell && !session.State().alternate_screen;
+}
+
+void StartAtWelcomePage(const TmuxSession& session) {
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return ShowsWelcomePage(session); }, kScreenTimeoutMs))
+      << "no welcome page:\n"
+      << session.Tmux("capture-pane -p -t main");
+}
+
+void ExpectTerminalGivenBack(const TmuxSession& session) {
+  EXPECT_FALSE(session.SettingsBefore().empty());
+  EXPECT_EQ(session.SettingsAfter(), session.SettingsBefore());
+  const PaneState state = session.State();
+  EXPECT_TRUE(state.cursor_visible);
+  EXPECT_FALSE(state.alternate_screen);
+  const std::string modes = session.Tmux("display -p -t main '#{keypad_flag}#{keypad_cursor_flag}#{mouse_any_flag}'");
+  EXPECT_EQ(modes, "000\n");
+}
+
+int ExitCode(const TmuxSession& session) {
+  int exit_code = -1;
+  EXPECT_TRUE(session.WaitForExit(kScreenTimeoutMs, exit_code)) << "the program did not end";
+  return exit_code;
+}
+
+// Picture cells whose colour differs from the most common one (the background).
+int LitPictureHalves(const PaneCapture& capture) {
+  std::map<std::string, int> counts;
+  std::vector<std::string> halves;
+  auto key = [](const TerminalColour& colour) {
+    return std::to_string(static_cast<int>(colour.kind)) + ":" + std::to_string(colour.index) + ":" +
+           std::to_string(colour.red) + "," + std::to_string(colour.green) + "," + std::to_string(colour.blue);
+  };
+  for (const auto& row : capture.rows) {
+    for (const auto& cell : row) {
+      if (!cell.captured) continue;  // erased to the background
+      const std::string upper = key(cell.glyph == "\u2580" ? cell.foreground : cell.background);
+      const std::string lower = key(cell.background);
+      halves.push_back(upper);
+      halves.push_back(lower);
+      ++counts[upper];
+      ++counts[lower];
+    }
+  }
+  int most = 0;
+  for (const auto& [colour, count] : counts) most = std::max(most, count);
+  return static_cast<int>(halves.size()) - most;
+}
+
+struct WelcomeColourCase {
+  const char* name;
+  bool true_colour;
+  TerminalColour foreground;
+  TerminalColour background;
+};
+
+TEST(TerminalEndToEnd, WelcomePageTextsColoursAndCursor) {
+  const WelcomeColourCase cases[] = {
+      {"24-bit", true, RgbColour(0xFF, 0xFF, 0x55), RgbColour(0xAA, 0x00, 0xAA)},
+      {"16 colours in PC order", false, AnsiColour(11), AnsiColour(5)},
+  };
+  for (const WelcomeColourCase& colour_case : cases) {
+    SCOPED_TRACE(colour_case.name);
+    PaneOptions options;
+    options.true_colour = colour_case.true_colour;
+    TmuxSession session(options);
+    ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
+    const PaneCapture capture = session.Capture();
+    for (int row = 0; row < 25; ++row) {
+      const std::string expected = row >= 2 && row < 22 ? kWelcomeRows[row - 2] : "";
+      EXPECT_EQ(PageRow(capture, row), Padded(expected)) << "row " << row;
+      for (int column = 0; column < 80; ++column) {
+        ASSERT_EQ(capture.At(column, row).foreground, colour_case.foreground) << column << "," << row;
+        ASSERT_EQ(capture.At(column, row).background, colour_case.background) << column << "," << row;
+        ASSERT_FALSE(capture.At(column, row).blink);
+      }
+    }
+    // Beyond the 80x25 page the terminal keeps its own colours.
+    EXPECT_NE(capture.At(90, 10).background, colour_case.background);
+    EXPECT_NE(capture.At(10, 27).background, colour_case.background);
+  }
+}
+
+TEST(TerminalEndToEnd, FiveGivesTheFarewellAndTheTerminalBack) {
+  TmuxSession session(PaneOptions{});
+  ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
+  session.SendKey("5");
+  EXPECT_EQ(ExitCode(session), 0);
+  const PaneCapture capture = session.Capture();
+  EXPECT_EQ(PageRow(capture, 3), Padded(kFarewell));
+  for (int column = 0; column < 80; ++column) {
+    const bool written = column < 34;
+    const bool blinking = column == 32 || column == 33;
+    EXPECT_EQ(capture.At(column, 3).foreground, written ? RgbColour(0x55, 0xFF, 0xFF) : RgbColour(0xAA, 0xAA, 0xAA))
+        << column;
+    EXPECT_EQ(capture.At(column, 3).background, written ? RgbColour(0x00, 0x00, 0xAA) : RgbColour(0, 0, 0)) << column;
+    EXPECT_EQ(capture.At(column, 3).blink, blinking) << column;
+  }
+  for (int row : {0, 1, 2, 4, 10, 24}) {
+    EXPECT_EQ(PageRow(capture, row), Padded("")) << row;
+    EXPECT_EQ(capture.At(40, row).background, RgbColour(0, 0, 0)) << row;
+  }
+  ExpectTerminalGivenBack(session);
+  // The shell's prompt goes on where the program's cursor stood: two lines below the farewell.
+  EXPECT_EQ(session.State().cursor_x, 0);
+  EXPECT_EQ(session.State().cursor_y, 5);
+  EXPECT_EQ(session.StandardOutput(), "");
+}
+
+TEST(TerminalEndToEnd, LightsComeNClearsBReturnsEscSaysFarewell) {
+  TmuxSession session(PaneOptions{});
+  ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
+  const PaneCapture welcome = session.Capture();
+  session.SendKey("1");
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return session.State().alternate_screen; }, kScreenTimeoutMs));
+  EXPECT_FALSE(session.State().cursor_visible);
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return LitPictureHalves(session.Capture()) >= 8; }, kScreenTimeoutMs))
+      << "no lights";
+  session.SendKey("n");
+  // A new light comes every ~150 ms in this mode, so right after the clear only a few may show.
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return LitPictureHalves(session.Capture()) <= 2; }, kScreenTimeoutMs))
+      << "n did not clear";
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return LitPictureHalves(session.Capture()) >= 3; }, kScreenTimeoutMs))
+      << "no lights after the clear";
+  session.SendKey("b");
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return ShowsWelcomePage(session); }, kScreenTimeoutMs));
+  const PaneCapture again = session.Capture();
+  for (int row = 0; row < 25; ++row) {
+    EXPECT_EQ(PageRow(again, row), PageRow(welcome, row)) << row;
+    EXPECT_EQ(again.At(5, row).background, welcome.At(5, row).background) << row;
+  }
+  session.SendKey("1");
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return session.State().alternate_screen; }, kScreenTimeoutMs));
+  session.SendKey("Escape");
+  EXPECT_EQ(ExitCode(session), 0);
+  EXPECT_TRUE(ShowsFarewell(session));
+  ExpectTerminalGivenBack(session);
+}
+
+TEST(TerminalEndToEnd, CtrlCAtTheMenuOnlyRedrawsAndAltNStartsTheSmallestMode) {
+  TmuxSession session(PaneOptions{});
+  ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
+  session.SendKey("C-c");
+  session.SendKey("C-c");
+  // Still there, still at the menu: a key typed now is read by the menu.
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return ShowsWelcomePage(session); }, kScreenTimeoutMs));
+  EXPECT_TRUE(terminal_testing::ProcessAlive(session.ProgramPid()));
+  // An interrupt signal from outside is the same key 3 while the system-error handling is in force.
+  kill(session.ProgramPid(), SIGINT);
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return ShowsWelcomePage(session); }, kScreenTimeoutMs));
+  EXPECT_TRUE(terminal_testing::ProcessAlive(session.ProgramPid()));
+  session.SendKey("M-n");
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return session.State().alternate_screen; }, kScreenTimeoutMs))
+      << "Alt+N did not start a show";
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return LitPictureHalves(session.Capture()) >= 2; }, kScreenTimeoutMs));
+  session.SendKey("q");
+  EXPECT_EQ(ExitCode(session), 0);
+  EXPECT_TRUE(ShowsFarewell(session));
+  ExpectTerminalGivenBack(session);
+}
+
+TEST(TerminalEndToEnd, SixteenColourTerminalGetsTheNoticeAndExitCodeOne) {
+  for (const char* term : {"xterm-16color", "linux"}) {
+    SCOPED_TRACE(term);
+    PaneOptions options;
+    options.term = term;
+    options.true_colour = false;
+    TmuxSession session(options);
+    ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
+    session.SendKey("1");
+    EXPECT_EQ(ExitCode(session), 1);
+    const PaneCapture capture = session.Capture();
+    std::string notice_rows;
+    for (int row = 14; row <= 18; ++row) notice_rows += PageRow(capture, row) + "\n";
+    EXPECT_NE(notice_rows.find(" Sorry, your display and/or video card is incompatible   "), std::string::npos)
+        << notice_rows;
+    EXPECT_NE(notice_rows.find(" with this screen saver program. Oh, well; No harm done. "), std::string::npos)
+        << notice_rows;
+    EXPECT_EQ(PageRow(capture, 2), Padded(kWelcomeRows[0]));
+    ExpectTerminalGivenBack(session);
+  }
+}
+
+TEST(TerminalEndToEnd, TerminationSignalsDuringTheShowGiveTheTerminalBack) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    TmuxSession session(PaneOptions{});
+    ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
+    session.SendKey("2");
+    ASSERT_TRUE(TmuxSession::WaitFor([&] { return session.State().alternate_screen; }, kScreenTimeoutMs));
+    ASSERT_TRUE(TmuxSession::WaitFor([&] { return LitPictureHalves(session.Capture()) >= 1; }, kScreenTimeoutMs));
+    kill(session.ProgramPid(), signal_number);
+    EXPECT_EQ(ExitCode(session), 128 + signal_number);
+    ExpectTerminalGivenBack(session);
+    // The last text page, the welcome page, is on the screen again.
+    EXPECT_EQ(PageRow(session.Capture(), 2), Padded(kWelcomeRows[0]));
+  }
+}
+
+TEST(TerminalEndToEnd, KillSessionEndsTheProgramAtOnceWithoutSpinning) {
+  for (const char* before_program : {"", "trap '' HUP"}) {
+    SCOPED_TRACE(std::string("before the program: ") + before_program);
+    PaneOptions options;
+    options.before_program = before_program;
+    TmuxSession session(options);
+    ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
+    const int pid = session.ProgramPid();
+    ASSERT_GT(pid, 0);
+    session.KillSession();
+    const bool ended = TmuxSession::WaitFor([&] { return !terminal_testing::ProcessAlive(pid); }, 1000);
+    if (!ended) {
+      const long ticks_before = terminal_testing::ProcessCpuTicks(pid);
+      TmuxSession::WaitFor([] { return false; }, 500);
+      ADD_FAILURE() << "still running after the terminal went; CPU ticks in half a second: "
+                    << terminal_testing::ProcessCpuTicks(pid) - ticks_before;
+      kill(pid, SIGKILL);
+    }
+  }
+}
+
+TEST(TerminalEndToEnd, ResizingDuringTheMenuAndTheShow) {
+  PaneOptions options;
+  options.columns = 100;
+  options.rows = 30;
+  TmuxSession session(options);
+  ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
+  // Too small: the request to enlarge, centred; the page keeps waiting.
+  session.Resize(60, 20);
+  EXPECT_TRUE(TmuxSession::WaitFor(
+      [&] {
+        const PaneCapture capture = session.Capture();
+        return capture.rows.size() == 20 && capture.RowText(10).find("enlarge") != std::string::npos &&
+               capture.RowText(2).find("Welcome") == std::string::npos;
+      },
+      kScreenTimeoutMs))
+      << session.Tmux("capture-pane -p -t main");
+  session.Resize(1, 1);
+  TmuxSession::WaitFor([&] { return session.Capture().rows.size() == 1; }, kScreenTimeoutMs);
+  session.Resize(100, 30);
+  // Back to a size that fits: the whole page again, and nothing left of the request.
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return ShowsWelcomePage(session); }, kScreenTimeoutMs));
+  EXPECT_TRUE(TmuxSession::WaitFor(
+      [&] {
+        const PaneCapture capture = session.Capture();
+        for (int row = 0; row < 30; ++row) {
+          if (capture.RowText(row).find("enlarge") != std::string::npos) return false;
+        }
+        return PageRow(capture, 0) == Padded("") && PageRow(capture, 14).substr(0, 45) == kWelcomeRows[12];
+      },
+      kScreenTimeoutMs));
+
+  session.SendKey("4");
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return session.State().alternate_screen; }, kScreenTimeoutMs));
+  for (const auto& size : {std::pair{60, 20}, std::pair{1, 1}, std::pair{200, 60}, std::pair{100, 30}}) {
+    session.Resize(size.first, size.second);
+    EXPECT_TRUE(TmuxSession::WaitFor([&] { return static_cast<int>(session.Capture().rows.size()) == size.second; },
+                                     kScreenTimeoutMs));
+  }
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return LitPictureHalves(session.Capture()) >= 1; }, kScreenTimeoutMs));
+  EXPECT_TRUE(terminal_testing::ProcessAlive(session.ProgramPid()));
+  session.SendKey("x");
+  EXPECT_EQ(ExitCode(session), 0);
+  EXPECT_TRUE(ShowsFarewell(session));
+  ExpectTerminalGivenBack(session);
+}
+
+TEST(TerminalEndToEnd, StopFromOutsideGivesTheTerminalBackAndContinueTakesItAgain) {
+  TmuxSession session(PaneOptions{});
+  ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
+  session.SendKey("1");
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return session.State().alternate_screen; }, kScreenTimeoutMs));
+  const int pid = session.ProgramPid();
+  kill(pid, SIGTSTP);
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return terminal_testing::ProcessState(pid) == 'T'; }, kScreenTimeoutMs));
+  EXPECT_TRUE(TmuxSession::WaitFor(
+      [&] {
+        const PaneState state = session.State();
+        return !state.alternate_screen && state.cursor_visible;
+      },
+      kScreenTimeoutMs));
+  kill(pid, SIGCONT);
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return session.State().alternate_screen; }, kScreenTimeoutMs));
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return LitPictureHalves(session.Capture()) >= 1; }, kScreenTimeoutMs));
+  session.SendKey("q");
+  EXPECT_EQ(ExitCode(session), 0);
+  EXPECT_TRUE(ShowsFarewell(session));
+  ExpectTerminalGivenBack(session);
+}
+
+}  // namespace
