@@ -82,7 +82,8 @@ for scenario in "show-1024x768:4:" "show-1024x768-naive:4:--naive" "show-320x200
   read -r cpu server presents step pause rss < <(run_scenario "$key" "$option")
   program_cpu[$name]=$cpu
   pace=$(awk -v a="$step" -v b="$pause" 'BEGIN { if (b > 0) printf "%.4f", a / b; else print "-" }')
-  [ "$name" = idle-menu ] && presents=$(awk -v p="$presents" 'BEGIN { printf "%.1f", p }')
+  # The menu makes no pauses: it only waits for a key, waking for the cursor's blink.
+  if [ "$name" = idle-menu ]; then presents=-; step=-; pause=-; pace=-; fi
   printf '%-22s %9s %9s %10s %9s %9s %7s %8s\n' "$name" "$cpu" "$server" "$presents" "$step" "$pause" "$pace" "$rss"
 done
 

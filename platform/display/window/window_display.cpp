@@ -70,11 +70,14 @@ bool WindowDisplay::TakeSurface() {
 
 void WindowDisplay::Present(const VideoState& video) {
   if (closed_ || DisplayLost()) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  // SDL makes a new surface after a resize even before its event is read.
+  if (surface == nullptr) return;
+  if (surface->pixels != surface_.pixels) surface_stale_ = true;
   if (surface_stale_ && !TakeSurface()) return;
   const bool text = video.mode == ScreenMode::kText;
   const int width = text ? kTextPictureWidth : video.graphics_width;
   const int height = text ? kTextPictureHeight : video.graphics_height;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface_must_lock_) SDL_LockSurface(surface);
   if (video.mode != shown_mode_ || width != shown_width_ || height != shown_height_) {
     shown_mode_ = video.mode;

@@ -152,6 +152,17 @@ TEST_F(WindowProgram, ShowKeyOtherThanNOrBEndsThroughTheFarewell) {
   EXPECT_EQ(end->exit_code, 0);
 }
 
+TEST_F(WindowProgram, AResizedWindowShowsThePageAgain4To3AndCentred) {
+  session_.Resize(window_, 1000, 700);
+  const auto shot = session_.WaitForScreen([](const Screenshot& s) {
+    const Box page = BoundingBoxOf(s, kMagenta);
+    return page.width == 720 && page.height == 540 && page.x == 140 && page.y == 80;
+  });
+  ASSERT_TRUE(shot) << "the page was not laid out again in the smaller window";
+  EXPECT_TRUE(WelcomePageShown(*shot));
+  EXPECT_EQ(shot->At(70, 350), kBlack);
+}
+
 struct CloseWay {
   const char* name;
   bool by_key;

@@ -214,6 +214,11 @@ void XSession::RequestClose(unsigned long window) {
   XCloseDisplay(connection);
 }
 
+void XSession::Resize(unsigned long window, int width, int height) {
+  RunTool("xdotool windowsize --sync " + std::to_string(window) + " " + std::to_string(width) + " " +
+          std::to_string(height));
+}
+
 void XSession::SignalProgram(int signal_number) {
   if (program_pid_ > 0) kill(program_pid_, signal_number);
 }
