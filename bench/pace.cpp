@@ -30,7 +30,7 @@ class PacedDisplay : public platform::MemoryDisplay {
 
 struct PaceFigures {
   uint64_t steps = 0;
-  int64_t show_ns = 0;            // from the open to the last step's look at the keyboard
+  int64_t show_ns = 0;             // from the open to the last step's look at the keyboard
   int64_t requested_pause_ms = 0;  // every pause asked for, whole milliseconds
   uint64_t pauses = 0;
   int exit_code = -1;
@@ -102,8 +102,7 @@ int main(int argc, char** argv) {
   } modes[] = {{'1', "320x200"}, {'2', "640x480"}, {'3', "800x600"}, {'4', "1024x768"}};
 
   std::printf("memory display, real clock, %.1f s a mode\n", seconds);
-  std::printf("%-9s %7s %8s %16s %18s %8s\n", "mode", "steps", "pauses", "mean step (ms)", "mean pauses (ms)",
-              "ratio");
+  std::printf("%-9s %7s %8s %16s %18s %8s\n", "mode", "steps", "pauses", "mean step (ms)", "mean pauses (ms)", "ratio");
   double worst_ratio = 0;
   for (const auto& mode : modes) {
     PaceFigures figures;

@@ -26,11 +26,15 @@ class MeasuredDisplay : public platform::MemoryDisplay {
       : MemoryDisplay(std::move(script), platform::MemoryDisplayOptions{false, 1000}), last_step_(last_step) {}
   platform::EndRequest PollKeys(const platform::VideoState& video, platform::KeyQueue& keys) override {
     if (PollCount() == 0) rss_at_first_step_kib = bench::ProcStatusKib("VmRSS");
-    if (PollCount() + 1 == last_step_) rss_at_last_step_kib = bench::ProcStatusKib("VmRSS");
+    if (PollCount() + 1 == last_step_) {
+      rss_at_last_step_kib = bench::ProcStatusKib("VmRSS");
+      peak_at_last_step_kib = bench::ProcStatusKib("VmHWM");
+    }
     return MemoryDisplay::PollKeys(video, keys);
   }
   int64_t rss_at_first_step_kib = -1;
   int64_t rss_at_last_step_kib = -1;
+  int64_t peak_at_last_step_kib = -1;
 
  private:
   uint64_t last_step_;
@@ -55,10 +59,11 @@ void ReportAndExit(int exit_code) {
   dprintf(run.report_fd, "bare loop: %.0f steps/s (nine RandomBelow draws a step, nothing else)\n",
           run.bare_steps_per_second);
   dprintf(run.report_fd, "ratio show / bare loop: %.3f\n", steps_per_second / run.bare_steps_per_second);
-  dprintf(run.report_fd, "resident memory: VmRSS at the first step %lld KiB, at the last step %lld KiB, VmHWM %lld KiB\n",
+  dprintf(run.report_fd,
+          "resident memory: VmRSS at the first step %lld KiB, at the last step %lld KiB, VmHWM then %lld KiB\n",
           static_cast<long long>(run.display->rss_at_first_step_kib),
           static_cast<long long>(run.display->rss_at_last_step_kib),
-          static_cast<long long>(bench::ProcStatusKib("VmHWM")));
+          static_cast<long long>(run.display->peak_at_last_step_kib));
   dprintf(run.report_fd, "program exit code %d\n", exit_code);
   _exit(exit_code == 0 ? 0 : 1);
 }

@@ -98,8 +98,7 @@ inline platform::TextScreen ScreenOf(const platform::VideoState& video) {
 }
 
 // Every cell (character and attribute) and the cursor as expected; names the first differing cells.
-inline ::testing::AssertionResult SameScreen(const platform::TextScreen& expected,
-                                             const platform::TextScreen& actual) {
+inline ::testing::AssertionResult SameScreen(const platform::TextScreen& expected, const platform::TextScreen& actual) {
   std::string differences;
   int count = 0;
   for (int index = 0; index < platform::kTextCellCount; ++index) {

@@ -27,7 +27,7 @@ struct ProgramRunSetup {
 };
 
 struct ProgramRunResult {
-  bool exited = false;           // ended by exit, not by a signal
+  bool exited = false;  // ended by exit, not by a signal
   int exit_code = -1;
   int signal_number = 0;
   bool ended_through_program_end = false;  // the platform's program end ran

@@ -64,8 +64,8 @@ inline std::array<platform::PaletteColour, 256> ReadDefaultPalette() {
     std::istringstream fields(line);
     int index = 0, red = 0, green = 0, blue = 0;
     fields >> index >> red >> green >> blue;
-    palette.at(index) = platform::PaletteColour{static_cast<uint8_t>(red), static_cast<uint8_t>(green),
-                                                static_cast<uint8_t>(blue)};
+    palette.at(index) =
+        platform::PaletteColour{static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)};
     ++entries;
   }
   if (entries != 256) throw std::runtime_error(path + " does not list 256 entries");
@@ -76,8 +76,12 @@ inline std::array<platform::PaletteColour, 256> ReadDefaultPalette() {
 class ModelShow {
  public:
   ModelShow(ModelRandom& random, uint16_t width, uint16_t height, uint16_t pause_bound_ms)
-      : random_(random), width_(width), height_(height), pause_bound_ms_(pause_bound_ms),
-        framebuffer_(size_t{width} * height, 0), palette_(ReadDefaultPalette()) {}
+      : random_(random),
+        width_(width),
+        height_(height),
+        pause_bound_ms_(pause_bound_ms),
+        framebuffer_(size_t{width} * height, 0),
+        palette_(ReadDefaultPalette()) {}
 
   // Runs one step; returns its draws.
   ModelStep Step() {
@@ -85,9 +89,8 @@ class ModelShow {
     framebuffer_[size_t{step.y} * width_ + step.x] = static_cast<uint8_t>(step.colour_index);
     AddPause(step.first_pause_ms);
     AddPause(1);
-    palette_[step.palette_index] = platform::PaletteColour{static_cast<uint8_t>(step.red),
-                                                           static_cast<uint8_t>(step.green),
-                                                           static_cast<uint8_t>(step.blue)};
+    palette_[step.palette_index] = platform::PaletteColour{
+        static_cast<uint8_t>(step.red), static_cast<uint8_t>(step.green), static_cast<uint8_t>(step.blue)};
     AddPause(step.second_pause_ms);
     AddPause(1);
     palette_[0] = platform::PaletteColour{0, 0, 0};

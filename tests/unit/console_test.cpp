@@ -1,11 +1,12 @@
 // The text console's rules, call by call: colours and the attribute byte,
 // clearing, cursor placement, and writing with its wrap and scroll.
+#include "platform/console/console.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "platform/console/console.h"
 #include "tests/support/expected_screens.h"
 #include "tests/support/program_run.h"
 #include "tests/support/started_machine.h"
@@ -28,7 +29,12 @@ TEST(Console, ColourCallsSetTheirBitsOfTheAttributeAndKeepTheOthers) {
   const ColourCase cases[] = {
       {"colour 14 keeps the background", 0x50, [] { SetTextColour(14); }, 0x5E},
       {"colour 30 is blinking yellow", 0x07, [] { SetTextColour(30); }, 0x8E},
-      {"colour 30 then 14 is steady yellow", 0x07, [] { SetTextColour(30); SetTextColour(14); }, 0x0E},
+      {"colour 30 then 14 is steady yellow", 0x07,
+       [] {
+         SetTextColour(30);
+         SetTextColour(14);
+       },
+       0x0E},
       {"colour 139 is blinking light cyan", 0x10, [] { SetTextColour(139); }, 0x9B},
       {"colour 16 is blinking black", 0x07, [] { SetTextColour(16); }, 0x80},
       {"colour 255 is blinking white", 0x07, [] { SetTextColour(255); }, 0x8F},
@@ -77,8 +83,8 @@ TEST(Console, PlaceCursorMovesOnTheScreenAndIgnoresPositionsOffIt) {
   const struct {
     uint8_t column, row;
     bool on_screen;
-  } cases[] = {{1, 1, true},   {80, 25, true}, {46, 15, true}, {0, 5, false},  {81, 5, false},
-               {5, 0, false},  {5, 26, false}, {0, 0, false},  {255, 255, false}};
+  } cases[] = {{1, 1, true},  {80, 25, true}, {46, 15, true}, {0, 5, false},    {81, 5, false},
+               {5, 0, false}, {5, 26, false}, {0, 0, false},  {255, 255, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
     StartedMachine started;

@@ -44,8 +44,8 @@ TEST(Farewell, LeavesTheSameScreenAndExitCodeZeroFromEveryWayIn) {
     EXPECT_TRUE(result.shut_down);
     EXPECT_EQ(result.final_state.mode, platform::ScreenMode::kText);
     EXPECT_TRUE(result.final_state.framebuffer.empty());
-    EXPECT_TRUE(testing_support::SameScreen(testing_support::FarewellScreen(),
-                                            testing_support::ScreenOf(result.final_state)));
+    EXPECT_TRUE(
+        testing_support::SameScreen(testing_support::FarewellScreen(), testing_support::ScreenOf(result.final_state)));
     EXPECT_EQ(static_cast<int>(result.graphics_opens.size()), c.graphics_opens);
     EXPECT_EQ(result.standard_output, "");
   }
@@ -58,8 +58,8 @@ TEST(Farewell, KeysStillQueuedAreLeftUnread) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.poll_count, 2u);
   EXPECT_EQ(result.key_wait_screens.size(), 1u);
-  EXPECT_TRUE(testing_support::SameScreen(testing_support::FarewellScreen(),
-                                          testing_support::ScreenOf(result.final_state)));
+  EXPECT_TRUE(
+      testing_support::SameScreen(testing_support::FarewellScreen(), testing_support::ScreenOf(result.final_state)));
 }
 
 }  // namespace

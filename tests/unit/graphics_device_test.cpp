@@ -78,20 +78,22 @@ std::vector<uint8_t> BuiltInImageBytes() {
 TEST(DriverRegistration, AttachesAValidImageToItsInstalledNameAndRefusesEverythingElseWithMinus4) {
   const RegisterCase cases[] = {
       {"installed first", [] { InstallDriver("Bgi256", nullptr); }, BuiltInImageBytes, true},
-      {"installed after another", [] { InstallDriver("X", nullptr); InstallDriver("bgi256", nullptr); },
+      {"installed after another",
+       [] {
+         InstallDriver("X", nullptr);
+         InstallDriver("bgi256", nullptr);
+       },
        BuiltInImageBytes, true},
       {"not installed", [] {}, BuiltInImageBytes, false},
       {"another name installed", [] { InstallDriver("BGI", nullptr); }, BuiltInImageBytes, false},
-      {"one byte changed",
-       [] { InstallDriver("Bgi256", nullptr); },
+      {"one byte changed", [] { InstallDriver("Bgi256", nullptr); },
        [] {
          auto bytes = BuiltInImageBytes();
          bytes[bytes.size() / 2] ^= 0x01;
          return bytes;
        },
        false},
-      {"cut short",
-       [] { InstallDriver("Bgi256", nullptr); },
+      {"cut short", [] { InstallDriver("Bgi256", nullptr); },
        [] {
          auto bytes = BuiltInImageBytes();
          bytes.pop_back();
@@ -99,19 +101,22 @@ TEST(DriverRegistration, AttachesAValidImageToItsInstalledNameAndRefusesEverythi
        },
        false},
       {"empty", [] { InstallDriver("Bgi256", nullptr); }, [] { return std::vector<uint8_t>{}; }, false},
-      {"text, not a driver",
-       [] { InstallDriver("Bgi256", nullptr); },
+      {"text, not a driver", [] { InstallDriver("Bgi256", nullptr); },
        [] {
          const std::string text = "BGI256 is not an image at all";
          return std::vector<uint8_t>(text.begin(), text.end());
        },
        false},
-      {"a well-made image of a name not installed",
-       [] { InstallDriver("Bgi256", nullptr); },
-       [] { return platform::BuildDriverImage({"VGA16", {{640, 480}}}); }, false},
-      {"a well-made image of another installed name",
-       [] { InstallDriver("Vga16", nullptr); },
-       [] { return platform::BuildDriverImage({"VGA16", {{640, 480}}}); }, true},
+      {"a well-made image of a name not installed", [] { InstallDriver("Bgi256", nullptr); },
+       [] {
+         return platform::BuildDriverImage({"VGA16", {{640, 480}}});
+       },
+       false},
+      {"a well-made image of another installed name", [] { InstallDriver("Vga16", nullptr); },
+       [] {
+         return platform::BuildDriverImage({"VGA16", {{640, 480}}});
+       },
+       true},
   };
   for (const RegisterCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,8 +140,8 @@ struct ModeSize {
   int16_t mode;
   int width, height;
 };
-constexpr ModeSize kModeSizes[] = {{0, 320, 200},  {1, 640, 400},  {2, 640, 480},
-                                   {3, 800, 600},  {4, 1024, 768}, {5, 2048, 1024}};
+constexpr ModeSize kModeSizes[] = {{0, 320, 200}, {1, 640, 400},  {2, 640, 480},
+                                   {3, 800, 600}, {4, 1024, 768}, {5, 2048, 1024}};
 
 TEST(GraphicsOpen, EachModeOpensAtItsSizeWithEveryPixelAtIndexZeroAndTheVariablesUnchanged) {
   for (const ModeSize& size : kModeSizes) {
@@ -258,9 +263,8 @@ TEST(PlotPixel, SetsTheLow8BitsOfTheColourInsideTheScreenAndDropsPixelsOutsideIt
   const struct {
     int16_t x, y;
     bool inside;
-  } cases[] = {{0, 0, true},     {639, 0, true},   {0, 479, true}, {639, 479, true}, {640, 0, false},
-               {0, 480, false},  {640, 480, false}, {-1, 0, false}, {0, -1, false},  {32767, 5, false},
-               {-32768, 5, false}};
+  } cases[] = {{0, 0, true},      {639, 0, true}, {0, 479, true}, {639, 479, true},  {640, 0, false},   {0, 480, false},
+               {640, 480, false}, {-1, 0, false}, {0, -1, false}, {32767, 5, false}, {-32768, 5, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     StartedMachine started;

@@ -98,10 +98,7 @@ TEST(GraphicsStart, AFailedOpenLeavesTheNoticeOverTheWelcomePageAndEndsWithExitC
       {"first start-up", {Key('3')}, 1, 1},
       {"first start-up, 320x200", {Key('1')}, 1, 1},
       {"after one show", {Key('1'), AtStep('b', 3), AfterShow('2', 1)}, 2, 2},
-      {"after two shows",
-       {Key('4'), AtStep('b', 2), AfterShow('3', 1), AtStep('b', 4), AfterShow('3', 2)},
-       3,
-       3},
+      {"after two shows", {Key('4'), AtStep('b', 2), AfterShow('3', 1), AtStep('b', 4), AfterShow('3', 2)}, 3, 3},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,7 +27,10 @@ std::string ReadKeys(int count) {
 
 TEST(Keyboard, AnExtendedKeyReadsAsZeroThenItsScanCode) {
   StartedMachine started({Extended(0x3B), Key('a'), Extended(0x31), Key('b')});
-  EXPECT_EQ(ReadKeys(6), std::string("\0\x3B" "a\0\x31" "b", 6));
+  EXPECT_EQ(ReadKeys(6), std::string("\0\x3B"
+                                     "a\0\x31"
+                                     "b",
+                                     6));
 }
 
 TEST(Keyboard, APendingScanCodeCountsAsWaitingAndIsReadWithoutWaiting) {
@@ -71,10 +74,12 @@ TEST(Pause, WaitsTheGivenMillisecondsAndZeroReturnsAtOnce) {
 }
 
 TEST(Pause, KeysTypedDuringItStayQueuedInOrder) {
-  StartedMachine started({AtTime('a', 2 * kMs), AtTime(Extended(0x3B), 3 * kMs), AtTime('b', 4 * kMs),
-                          AtTime('c', 30 * kMs)});
+  StartedMachine started(
+      {AtTime('a', 2 * kMs), AtTime(Extended(0x3B), 3 * kMs), AtTime('b', 4 * kMs), AtTime('c', 30 * kMs)});
   PauseMs(10);
-  EXPECT_EQ(ReadKeys(4), std::string("a\0\x3B" "b", 4));
+  EXPECT_EQ(ReadKeys(4), std::string("a\0\x3B"
+                                     "b",
+                                     4));
   EXPECT_FALSE(KeyWaiting());
   PauseMs(20);
   EXPECT_EQ(ReadKeyChar(), 'c');

@@ -48,8 +48,7 @@ TEST(LightShow, TheFirstStepOfARunDrawsTheKnownLightPaletteChangeAndPauses) {
       ASSERT_EQ(shown.framebuffer[offset], offset == lit_offset ? c.colour_index : 0) << "offset " << offset;
     }
     for (int index = 0; index < 256; ++index) {
-      const platform::PaletteColour want =
-          index == 69 ? platform::PaletteColour{42, 20, 10} : default_palette[index];
+      const platform::PaletteColour want = index == 69 ? platform::PaletteColour{42, 20, 10} : default_palette[index];
       EXPECT_EQ(shown.palette[index], want) << "entry " << index;
     }
   }
@@ -59,8 +58,7 @@ struct ModeCase {
   char menu_key;
   uint16_t width, height, pause_bound_ms;
 };
-constexpr ModeCase kModes[] = {
-    {'1', 320, 200, 145}, {'2', 640, 480, 31}, {'3', 800, 600, 21}, {'4', 1024, 768, 13}};
+constexpr ModeCase kModes[] = {{'1', 320, 200, 145}, {'2', 640, 480, 31}, {'3', 800, 600, 21}, {'4', 1024, 768, 13}};
 
 TEST(LightShow, PicturePaletteAndPausesFollowTheRandomSequenceStepForStep) {
   constexpr uint64_t kSteps = 3000;

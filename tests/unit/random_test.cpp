@@ -50,9 +50,8 @@ TEST(RandomBelow, ScalesTheNewStateToTheBoundByItsUpperBits) {
     uint16_t bound;
     uint16_t result;
   } cases[] = {
-      {0x00000000u, 1000, 0},   {0x80000000u, 1000, 500}, {0xFFFFFFFFu, 1000, 999},
-      {0xFFFFFFFFu, 65535, 65534}, {0x40000000u, 256, 64}, {0xC0000000u, 145, 108},
-      {0xFFFFFFFFu, 1, 0},      {0x12345678u, 0, 0},
+      {0x00000000u, 1000, 0}, {0x80000000u, 1000, 500}, {0xFFFFFFFFu, 1000, 999}, {0xFFFFFFFFu, 65535, 65534},
+      {0x40000000u, 256, 64}, {0xC0000000u, 145, 108},  {0xFFFFFFFFu, 1, 0},      {0x12345678u, 0, 0},
   };
   for (const auto& c : cases) {
     RandomState = (c.new_state - 1u) * inverse;

@@ -31,9 +31,7 @@ std::string ReportedPlace(const std::string& output, const std::string& error_nu
 TEST(RuntimeChecks, AStackCheckThatFailsReportsError202AndExitsWithIt) {
   testing_support::ProgramRunSetup setup;
   setup.script = {Key('5')};
-  setup.prepare = [](platform::MemoryDisplay&, platform::Machine& machine) {
-    machine.runtime.stack_budget_bytes = 0;
-  };
+  setup.prepare = [](platform::MemoryDisplay&, platform::Machine& machine) { machine.runtime.stack_budget_bytes = 0; };
   const auto result = RunProgram(setup);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exit_code, 202);
@@ -138,8 +136,8 @@ TEST(SystemErrorHandling, AnInterruptAtTheMenuReadsAsKey3AndOnlyRedrawsThePage) 
   EXPECT_EQ(result.exit_code, 0);
   ASSERT_EQ(result.key_wait_screens.size(), 2u);
   EXPECT_TRUE(testing_support::SameScreen(testing_support::WelcomePageScreen(), result.key_wait_screens[1]));
-  EXPECT_TRUE(testing_support::SameScreen(testing_support::FarewellScreen(),
-                                          testing_support::ScreenOf(result.final_state)));
+  EXPECT_TRUE(
+      testing_support::SameScreen(testing_support::FarewellScreen(), testing_support::ScreenOf(result.final_state)));
 }
 
 TEST(SystemErrorHandling, WhileInstalledAnInterruptQueuesKey3InOrderWithTypedKeys) {
@@ -150,7 +148,11 @@ TEST(SystemErrorHandling, WhileInstalledAnInterruptQueuesKey3InOrderWithTypedKey
     raise(SIGINT);
     std::string read;
     for (int i = 0; i < 4; ++i) read.push_back(ReadKeyChar());
-    EndProgram(read == std::string("\x03" "a\x03" "b") ? 40 : 41);
+    EndProgram(read == std::string("\x03"
+                                   "a\x03"
+                                   "b")
+                   ? 40
+                   : 41);
   };
   const auto result = RunProgram(setup);
   EXPECT_TRUE(result.exited);
