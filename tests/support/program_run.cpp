@@ -160,7 +160,12 @@ void EndChild(int exit_code) {
   _exit(exit_code);
 }
 
+// A scenario runs in virtual time and ends within a second; one that hangs
+// is ended by the alarm signal, so the test fails instead of waiting forever.
+constexpr unsigned kChildTimeLimitSeconds = 120;
+
 [[noreturn]] void RunChild(const ProgramRunSetup& setup, int output_fd) {
+  alarm(kChildTimeLimitSeconds);
   dup2(output_fd, STDOUT_FILENO);
   auto* display = new ScenarioDisplay(setup);
   auto* machine = new platform::Machine(*display);
