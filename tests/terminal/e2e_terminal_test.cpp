@@ -2,7 +2,9 @@
 // that every way out gives the terminal back as it was found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -242,8 +244,9 @@ TEST(TerminalEndToEnd, SixteenColourTerminalGetsTheNoticeAndExitCodeOne) {
   }
 }
 
-TEST(TerminalEndToEnd, TerminationSignalsDuringTheShowGiveTheTerminalBack) {
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+// Termination signals end through the program's own end; crash signals give the terminal back from the handler.
+TEST(TerminalEndToEnd, TerminationAndCrashSignalsDuringTheShowGiveTheTerminalBack) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
     SCOPED_TRACE(strsignal(signal_number));
     TmuxSession session(PaneOptions{});
     ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
@@ -346,6 +349,24 @@ TEST(TerminalEndToEnd, StopFromOutsideGivesTheTerminalBackAndContinueTakesItAgai
   EXPECT_EQ(ExitCode(session), 0);
   EXPECT_TRUE(ShowsFarewell(session));
   ExpectTerminalGivenBack(session);
+}
+
+TEST(TerminalEndToEnd, WithoutAnyScreenItSaysWhatIsMissing) {
+  // A new session has no controlling terminal; without desktop variables no window can open either.
+  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY setsid -w ") + DAZZLE_PROGRAM_PATH +
+                              " </dev/null 2>&1 >/dev/null; echo \"exit $?\"";
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[512];
+  size_t count;
+  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+  pclose(pipe);
+  EXPECT_NE(output.find("dazzle-beads: cannot start: "), std::string::npos) << output;
+  EXPECT_NE(output.find("controlling terminal"), std::string::npos) << output;
+  EXPECT_NE(output.find("exit 1\n"), std::string::npos) << output;
+  // One line, and then the exit code.
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2) << output;
 }
 
 }  // namespace

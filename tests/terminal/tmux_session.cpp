@@ -133,9 +133,10 @@ TmuxSession::TmuxSession(const PaneOptions& options) {
          << "ulimit -c 0\n"
          << "stty -g > stty-before\n"
          << options.before_program << "\n"
-         << "env -u LC_ALL -u LC_CTYPE " << (options.true_colour ? "COLORTERM=truecolor" : "-u COLORTERM")
-         << " TERM=" << Quoted(options.term) << " LANG=" << Quoted(options.locale)
-         << " sh -c 'echo $$ > program-pid; exec \"$0\"' " << Quoted(DAZZLE_PROGRAM_PATH) << " > standard-output\n"
+         << "env -u LC_ALL -u LC_CTYPE -u DISPLAY -u WAYLAND_DISPLAY "
+         << (options.true_colour ? "COLORTERM=truecolor" : "-u COLORTERM") << " TERM=" << Quoted(options.term)
+         << " LANG=" << Quoted(options.locale) << " sh -c 'echo $$ > program-pid; exec \"$0\"' "
+         << Quoted(DAZZLE_PROGRAM_PATH) << " > standard-output\n"
          << "echo $? > exit-code.new && mv exit-code.new exit-code\n"
          << "stty -g > stty-after\n"
          << "tmux -L " << Quoted(socket_name_) << " wait-for -S exited\n"

@@ -94,7 +94,6 @@ void TerminalDisplay::UpdateEmergencyRestore(int cursor_row, int cursor_column) 
   if (graphics_screen_open_) output.LeaveAlternateScreen();
   output.ResetInputModes();
   output.MoveTo(cursor_row, cursor_column);
-  output.Text("\r\n");
   output.ShowCursor();
   SetEmergencyRestoreBytes(bytes);
 }

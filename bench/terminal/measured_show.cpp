@@ -1,0 +1,105 @@
+// The whole program on the terminal display, with a thin layer between the
+// platform and the display that times every show step and every pause, and
+// writes what it measured to a report file when the program ends.
+#include <cstdio>
+#include <memory>
+
+#include "platform/display/terminal/terminal_display.h"
+#include "platform/machine.h"
+#include "show/show_program.h"
+
+namespace {
+
+// Passes every call on to the terminal display and takes notes on the way.
+class MeasuringDisplay : public platform::Display {
+ public:
+  MeasuringDisplay(std::unique_ptr<platform::TerminalDisplay> display, const char* report_path)
+      : display_(std::move(display)), report_path_(report_path) {}
+
+  int64_t NowNs() override { return display_->NowNs(); }
+
+  platform::EndRequest WaitUntil(const platform::VideoState& video, int64_t deadline_ns,
+                                 platform::KeyQueue& keys) override {
+    if (deadline_ns != last_deadline_ns_) {
+      // The pause as asked for, in whole milliseconds, as the program's own pause takes them.
+      last_deadline_ns_ = deadline_ns;
+      const int64_t left_ns = deadline_ns - display_->NowNs();
+      if (polls_ > 0) requested_pause_ms_ += (left_ns + 999'999) / 1'000'000;
+    }
+    return display_->WaitUntil(video, deadline_ns, keys);
+  }
+
+  platform::EndRequest WaitForKey(const platform::VideoState& video, platform::KeyQueue& keys) override {
+    return display_->WaitForKey(video, keys);
+  }
+
+  platform::EndRequest PollKeys(const platform::VideoState& video, platform::KeyQueue& keys) override {
+    // The show polls once a step, at its end.
+    const int64_t now_ns = display_->NowNs();
+    if (polls_ == 0) {
+      first_poll_ns_ = now_ns;
+      first_statistics_ = display_->OutputStatistics();
+      graphics_width_ = video.graphics_width;
+    }
+    ++polls_;
+    last_poll_ns_ = now_ns;
+    pause_ms_at_last_poll_ = requested_pause_ms_;
+    last_statistics_ = display_->OutputStatistics();
+    return display_->PollKeys(video, keys);
+  }
+
+  platform::GraphicsOffer OpenGraphicsScreen(int width, int height) override {
+    return display_->OpenGraphicsScreen(width, height);
+  }
+  void CloseGraphicsScreen() override { display_->CloseGraphicsScreen(); }
+
+  void Shutdown(const platform::VideoState& video) override {
+    display_->Shutdown(video);
+    FILE* report = std::fopen(report_path_, "w");
+    if (report == nullptr) return;
+    std::fprintf(report, "graphics_width %d\n", graphics_width_);
+    std::fprintf(report, "steps %llu\n", static_cast<unsigned long long>(polls_ > 0 ? polls_ - 1 : 0));
+    std::fprintf(report, "elapsed_ns %lld\n", static_cast<long long>(last_poll_ns_ - first_poll_ns_));
+    std::fprintf(report, "requested_pause_ms %lld\n", static_cast<long long>(pause_ms_at_last_poll_));
+    std::fprintf(report, "bytes %llu\n",
+                 static_cast<unsigned long long>(last_statistics_.bytes_written - first_statistics_.bytes_written));
+    std::fprintf(report, "frames %llu\n",
+                 static_cast<unsigned long long>(last_statistics_.graphics_frames_written -
+                                                 first_statistics_.graphics_frames_written));
+    std::fprintf(report, "frames_dropped %llu\n",
+                 static_cast<unsigned long long>(last_statistics_.graphics_frames_dropped -
+                                                 first_statistics_.graphics_frames_dropped));
+    std::fclose(report);
+  }
+
+ private:
+  std::unique_ptr<platform::TerminalDisplay> display_;
+  const char* report_path_;
+  int64_t last_deadline_ns_ = -1;
+  int64_t requested_pause_ms_ = 0;
+  int64_t pause_ms_at_last_poll_ = 0;
+  uint64_t polls_ = 0;
+  int64_t first_poll_ns_ = 0;
+  int64_t last_poll_ns_ = 0;
+  int graphics_width_ = 0;
+  platform::TerminalOutputStatistics first_statistics_;
+  platform::TerminalOutputStatistics last_statistics_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s REPORT-FILE\n", argv[0]);
+    return 2;
+  }
+  std::unique_ptr<platform::TerminalDisplay> terminal = platform::TerminalDisplay::Open();
+  if (!terminal) {
+    std::fprintf(stderr, "bench-terminal-show: no controlling terminal\n");
+    return 1;
+  }
+  static MeasuringDisplay display(std::move(terminal), argv[1]);
+  static platform::Machine machine(display);
+  platform::StartPlatform(machine);
+  RunShowProgram();
+}
