@@ -1,9 +1,9 @@
 // Changed areas as tile runs: everything marked is pushed, little else is.
+#include "platform/display/window/dirty_tiles.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
-
-#include "platform/display/window/dirty_tiles.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST(DirtyTiles, EveryMarkedPixelLiesInAPushedRectangleInsideTheWindow) {
   }
   for (const auto& rect : marked) {
     for (int y = rect.y; y < std::min(rect.y + rect.height, 700); ++y) {
-      for (int x = rect.x; x < std::min(rect.x + rect.width, 1000); ++x) ASSERT_TRUE(Inside(pushed, x, y)) << x << "," << y;
+      for (int x = rect.x; x < std::min(rect.x + rect.width, 1000); ++x)
+        ASSERT_TRUE(Inside(pushed, x, y)) << x << "," << y;
     }
   }
   EXPECT_TRUE(tiles.Empty());

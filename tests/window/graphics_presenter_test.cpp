@@ -1,12 +1,13 @@
 // The incremental graphics presenter against a full conversion: after any
 // sequence of plots, clears and palette changes both show the same picture,
 // and the pushed rectangles hold every pixel that changed.
+#include "platform/display/window/graphics_presenter.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "platform/display/window/full_repaint_presenter.h"
-#include "platform/display/window/graphics_presenter.h"
 #include "platform/display/window/vga_colours.h"
 #include "tests/window/memory_surface.h"
 
@@ -108,8 +109,8 @@ TEST_P(IncrementalPresenter, EndsEqualToAFullConversionAfterRandomPlotsAndPalett
       for (int x = 0; x < scene.window_width && differences < 5; ++x) {
         if (shown.At(x, y) != reference.At(x, y)) {
           ++differences;
-          ADD_FAILURE() << "round " << round << " pixel " << x << "," << y << " shows " << std::hex
-                        << shown.At(x, y) << " instead of " << reference.At(x, y);
+          ADD_FAILURE() << "round " << round << " pixel " << x << "," << y << " shows " << std::hex << shown.At(x, y)
+                        << " instead of " << reference.At(x, y);
         }
         const size_t place = static_cast<size_t>(y) * shown.surface.pitch_pixels + x;
         if (before[place] != shown.pixels[place] && !Inside(pushed, x, y)) {
@@ -126,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, IncrementalPresenter,
                          ::testing::Values(Scene{320, 200, 1280, 1024}, Scene{1024, 768, 1024, 768},
                                            Scene{640, 480, 700, 500}, Scene{800, 600, 640, 480}),
                          [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
-                                  "_in_" + std::to_string(info.param.window_width) + "x" +
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_in_" +
+                                  std::to_string(info.param.window_width) + "x" +
                                   std::to_string(info.param.window_height);
                          });
 

@@ -1,12 +1,12 @@
 // SDL key events into PC keys: text, control keys, Ctrl and Alt
 // combinations, extended keys and the events that are no keys at all.
+#include "platform/display/window/key_translation.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "platform/display/window/key_translation.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The 4:3 fit of every mode in windows of several sizes, and the
 // nearest-neighbour tables behind it.
+#include "platform/display/window/scaler.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "platform/display/window/scaler.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ struct Size {
 };
 
 constexpr Size kModes[] = {{720, 400}, {320, 200}, {640, 480}, {800, 600}, {1024, 768}};
-constexpr Size kWindows[] = {{1280, 1024}, {1920, 1080}, {1024, 768}, {800, 600}, {2560, 1440},
-                             {1366, 768},  {640, 480},   {3840, 2160}, {300, 900},  {1000, 200}};
+constexpr Size kWindows[] = {{1280, 1024}, {1920, 1080}, {1024, 768},  {800, 600}, {2560, 1440},
+                             {1366, 768},  {640, 480},   {3840, 2160}, {300, 900}, {1000, 200}};
 
 TEST(FitPicture, EveryModeIsShown4To3CentredInsideEveryWindow) {
   for (const Size& mode : kModes) {
@@ -51,9 +51,9 @@ TEST(FitPicture, KnownPlacements) {
     platform::ScreenRect expected;
   };
   const Case cases[] = {
-      {{720, 400}, {1280, 1024}, {280, 242, 720, 540}},   {{320, 200}, {1280, 1024}, {0, 32, 1280, 960}},
-      {{1024, 768}, {1024, 768}, {0, 0, 1024, 768}},     {{640, 480}, {1920, 1080}, {320, 60, 1280, 960}},
-      {{720, 400}, {1920, 1080}, {240, 0, 1440, 1080}},  {{320, 200}, {1024, 768}, {32, 24, 960, 720}},
+      {{720, 400}, {1280, 1024}, {280, 242, 720, 540}}, {{320, 200}, {1280, 1024}, {0, 32, 1280, 960}},
+      {{1024, 768}, {1024, 768}, {0, 0, 1024, 768}},    {{640, 480}, {1920, 1080}, {320, 60, 1280, 960}},
+      {{720, 400}, {1920, 1080}, {240, 0, 1440, 1080}}, {{320, 200}, {1024, 768}, {32, 24, 960, 720}},
   };
   for (const Case& test_case : cases) {
     EXPECT_EQ(platform::FitPicture(test_case.mode.width, test_case.mode.height, test_case.window.width,

@@ -1,8 +1,9 @@
 // The text presenter redraws a cell only when its look changes, and the
 // scaled picture puts each cell's colours where the cell is on the screen.
+#include "platform/display/window/text_presenter.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/display/window/text_presenter.h"
 #include "platform/display/window/vga_colours.h"
 #include "tests/window/memory_surface.h"
 
@@ -24,7 +25,8 @@ struct Screen {
   }
   // The window pixel in the middle of the picture pixel (x, y) of the 720x400 text picture.
   uint32_t PictureAt(int x, int y) const {
-    return surface.At(layout.columns.first[x], layout.rows.first[y] + (layout.rows.first[y + 1] - layout.rows.first[y]) / 2);
+    return surface.At(layout.columns.first[x],
+                      layout.rows.first[y] + (layout.rows.first[y + 1] - layout.rows.first[y]) / 2);
   }
   platform::PictureLayout layout = platform::LayOutPicture(720, 400, 1280, 1024);
   MemorySurface surface;
@@ -44,7 +46,7 @@ uint32_t Colour(int index) { return platform::PixelFormat{}.Pack(platform::kText
 TEST(TextPresenter, CellsAppearInTheirColoursAtTheirPlaceInTheWindow) {
   Screen screen;
   platform::VideoState video = MagentaPage();
-  video.CellAt(0, 0) = {0xDB, 0x5E};   // full block: all character colour
+  video.CellAt(0, 0) = {0xDB, 0x5E};  // full block: all character colour
   video.CellAt(79, 24) = {0xDB, 0x1F};
   screen.Present(video, kCursorShownNs);
   EXPECT_EQ(screen.PictureAt(4, 8), Colour(14));

@@ -1,9 +1,10 @@
 // The text mode's cells, 9th column, blink and cursor as drawn pixels.
+#include "platform/display/window/text_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/display/window/text_renderer.h"
 #include "platform/display/window/vga_font.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(TextRenderer, NinthColumnRepeatsTheEighthOnlyForLineDrawingCharacters) {
     uint8_t character;
     bool repeats;
   };
-  const Case cases[] = {{0xC4, true}, {0xC5, true}, {0xDB, true}, {0xDF, true}, {0xC0, true},
+  const Case cases[] = {{0xC4, true},  {0xC5, true},  {0xDB, true},  {0xDF, true}, {0xC0, true},
                         {0xB1, false}, {0xB2, false}, {0x08, false}, {0xDA, true}};
   for (const Case& test_case : cases) {
     Picture picture;
@@ -122,9 +123,9 @@ TEST(TextPhases, FollowTheSeventyHertzFrameCounter) {
     bool cursor_shown;
   };
   // Frame n starts at n / 70 s: frame 8 at 114.29 ms, 16 at 228.57 ms, 24 at 342.86 ms, 32 at 457.14 ms.
-  const Case cases[] = {{0, true, true},          {114'200, true, true},  {114'300, true, false},
-                        {228'500, true, false},   {228'600, false, true}, {342'800, false, true},
-                        {342'900, false, false},  {457'100, false, false}, {457'200, true, true},
+  const Case cases[] = {{0, true, true},         {114'200, true, true},   {114'300, true, false},
+                        {228'500, true, false},  {228'600, false, true},  {342'800, false, true},
+                        {342'900, false, false}, {457'100, false, false}, {457'200, true, true},
                         {9'600'100, true, true}, {9'714'300, true, false}};
   for (const Case& test_case : cases) {
     const platform::TextPhases phases = platform::PhasesAt(test_case.elapsed_us * 1000);

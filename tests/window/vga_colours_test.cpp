@@ -1,8 +1,9 @@
 // The DAC's 6-to-8-bit expansion and the text colours.
+#include "platform/display/window/vga_colours.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/display/window/pixel_surface.h"
-#include "platform/display/window/vga_colours.h"
 
 namespace {
 

@@ -21,7 +21,8 @@ void GraphicsPresenter::ConvertEverything(const VideoState& video, const PixelSu
     list.push_back(offset);
   }
   shown_palette_ = video.palette;
-  for (int index = 0; index < 256; ++index) colours_[index] = surface.format.Pack(PaletteEntryRgb(video.palette[index]));
+  for (int index = 0; index < 256; ++index)
+    colours_[index] = surface.format.Pack(PaletteEntryRgb(video.palette[index]));
   if (pixel_count > 0) changed.Mark(ConvertWholePicture(shown_index_.data(), layout, colours_, surface));
   seen_plot_count_ = video.plots.plot_count;
   seen_picture_epoch_ = video.plots.whole_picture_epoch;

@@ -18,8 +18,7 @@ class GraphicsPresenter {
   // Forgets what the surface shows, so the next Present converts the whole picture.
   void Invalidate() { valid_ = false; }
   // Draws what changed in `video`'s framebuffer and palette since the last call and marks it in `changed`.
-  void Present(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout,
-               DirtyTiles& changed);
+  void Present(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout, DirtyTiles& changed);
 
  private:
   void ConvertEverything(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout,
@@ -36,9 +35,9 @@ class GraphicsPresenter {
   uint64_t seen_palette_generation_ = 0;
   std::array<PaletteColour, 256> shown_palette_{};
   PackedColours colours_{};
-  std::vector<uint8_t> shown_index_;                       // by pixel offset
+  std::vector<uint8_t> shown_index_;                        // by pixel offset
   std::array<std::vector<uint32_t>, 256> pixels_of_index_;  // offsets that show each index
-  std::vector<uint32_t> place_in_list_;                    // by pixel offset, its place in pixels_of_index_
+  std::vector<uint32_t> place_in_list_;                     // by pixel offset, its place in pixels_of_index_
 };
 
 }  // namespace platform

@@ -35,8 +35,7 @@ ScreenRect ConvertRegion(const uint8_t* source, const PictureLayout& layout, con
 
 ScreenRect ConvertWholePicture(const uint8_t* source, const PictureLayout& layout, const PackedColours& colours,
                                const PixelSurface& surface) {
-  return ConvertRegion(source, layout, colours, ScreenRect{0, 0, layout.source_width, layout.source_height},
-                       surface);
+  return ConvertRegion(source, layout, colours, ScreenRect{0, 0, layout.source_width, layout.source_height}, surface);
 }
 
 ScreenRect FillSourcePixel(const PictureLayout& layout, int x, int y, uint32_t packed, const PixelSurface& surface) {

@@ -13,7 +13,8 @@ namespace platform {
 // Packed surface pixels by source index.
 using PackedColours = std::array<uint32_t, 256>;
 
-// Converts the source region (x, y, width, height in source pixels) into the surface; returns the window rectangle it covered.
+// Converts the source region (x, y, width, height in source pixels) into the surface; returns the window rectangle it
+// covered.
 ScreenRect ConvertRegion(const uint8_t* source, const PictureLayout& layout, const PackedColours& colours,
                          const ScreenRect& source_region, const PixelSurface& surface);
 

@@ -24,8 +24,7 @@ AxisScale ScaleAxis(int source_count, int destination_origin, int destination_co
   // Each window pixel shows the source pixel under its centre.
   int next_source = 0;
   for (int offset = 0; offset < destination_count; ++offset) {
-    const int source =
-        static_cast<int>((int64_t{offset} * 2 + 1) * source_count / (int64_t{destination_count} * 2));
+    const int source = static_cast<int>((int64_t{offset} * 2 + 1) * source_count / (int64_t{destination_count} * 2));
     scale.source_of[offset] = source;
     while (next_source <= source) scale.first[next_source++] = destination_origin + offset;
   }

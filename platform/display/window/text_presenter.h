@@ -19,9 +19,10 @@ class TextPresenter {
 
   // Forgets what the surface shows, so the next Present draws every cell.
   void Invalidate() { valid_ = false; }
-  // Draws the cells of `video` that look different `elapsed_ns` after the text screen first showed, and marks them in `changed`.
-  void Present(const VideoState& video, int64_t elapsed_ns, const PixelSurface& surface,
-               const PictureLayout& layout, DirtyTiles& changed);
+  // Draws the cells of `video` that look different `elapsed_ns` after the text screen first showed, and marks them in
+  // `changed`.
+  void Present(const VideoState& video, int64_t elapsed_ns, const PixelSurface& surface, const PictureLayout& layout,
+               DirtyTiles& changed);
 
  private:
   std::vector<uint8_t> picture_;  // 720x400 text colour indices

@@ -13,9 +13,7 @@ constexpr int64_t kBlinkHalfCycleFrames = 16;
 int64_t FrameAt(int64_t elapsed_ns) { return elapsed_ns * kFramesPerSecond / 1'000'000'000; }
 
 // The first moment at which the frame counter reaches `frame`.
-int64_t FrameStartNs(int64_t frame) {
-  return (frame * 1'000'000'000 + kFramesPerSecond - 1) / kFramesPerSecond;
-}
+int64_t FrameStartNs(int64_t frame) { return (frame * 1'000'000'000 + kFramesPerSecond - 1) / kFramesPerSecond; }
 
 // The line-drawing characters join their neighbours across the 9th column.
 bool RepeatsEighthColumn(uint8_t character) { return character >= 0xC0 && character <= 0xDF; }
@@ -53,8 +51,7 @@ void RenderCell(const CellLook& look, int column, int row, uint8_t* picture) {
   uint8_t* cell_top = picture + static_cast<size_t>(row) * kCellHeight * kTextPictureWidth + column * kCellWidth;
   for (int scan_line = 0; scan_line < kCellHeight; ++scan_line) {
     uint8_t* line = cell_top + static_cast<size_t>(scan_line) * kTextPictureWidth;
-    const bool cursor_line =
-        look.underline && scan_line >= kCursorFirstScanLine && scan_line <= kCursorLastScanLine;
+    const bool cursor_line = look.underline && scan_line >= kCursorFirstScanLine && scan_line <= kCursorLastScanLine;
     if (cursor_line) {
       for (int x = 0; x < kCellWidth; ++x) line[x] = look.foreground;
       continue;

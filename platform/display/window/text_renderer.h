@@ -12,8 +12,8 @@ namespace platform {
 
 constexpr int kCellWidth = 9;
 constexpr int kCellHeight = 16;
-constexpr int kTextPictureWidth = kTextColumns * kCellWidth;   // 720
-constexpr int kTextPictureHeight = kTextRows * kCellHeight;    // 400
+constexpr int kTextPictureWidth = kTextColumns * kCellWidth;  // 720
+constexpr int kTextPictureHeight = kTextRows * kCellHeight;   // 400
 constexpr int kCursorFirstScanLine = 13;
 constexpr int kCursorLastScanLine = 14;
 
@@ -36,8 +36,8 @@ struct CellLook {
   uint8_t character = ' ';
   uint8_t foreground = 7;
   uint8_t background = 0;
-  bool glyph_shown = true;   // false while a blinking cell is in its off half
-  bool underline = false;    // the cursor is here and in its on half
+  bool glyph_shown = true;  // false while a blinking cell is in its off half
+  bool underline = false;   // the cursor is here and in its on half
   bool operator==(const CellLook& other) const {
     return character == other.character && foreground == other.foreground && background == other.background &&
            glyph_shown == other.glyph_shown && underline == other.underline;

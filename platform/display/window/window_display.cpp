@@ -45,7 +45,8 @@ WindowDisplay::~WindowDisplay() { Close(); }
 int64_t WindowDisplay::NowNs() { return MonotonicNowNs(); }
 
 EndRequest WindowDisplay::PendingEnd() const {
-  if (const int signal_number = CaughtTerminationSignal(); signal_number != 0) return EndRequest{true, 0, signal_number};
+  if (const int signal_number = CaughtTerminationSignal(); signal_number != 0)
+    return EndRequest{true, 0, signal_number};
   if (DisplayLost()) return EndRequest{true, kDisplayLostExitCode, 0};
   if (close_requested_) return EndRequest{true, 0, 0};
   return {};

@@ -76,8 +76,13 @@ TEST_F(WindowProgram, WelcomePageIsYellowOnMagentaWithABlinkingCursorAtColumn46O
       session_.WaitForScreen([&](const Screenshot& s) { return CountInside(s, underline, kYellow) == 0; });
   ASSERT_TRUE(cursor_hidden) << "the cursor underline never went away";
   const Box above_underline = CellBox(page_, 46, 15);
-  EXPECT_EQ(CountInside(*cursor_shown, Box{above_underline.x, above_underline.y, above_underline.width, 3 * above_underline.height / 4}, kMagenta),
-            CountInside(*cursor_hidden, Box{above_underline.x, above_underline.y, above_underline.width, 3 * above_underline.height / 4}, kMagenta));
+  EXPECT_EQ(
+      CountInside(*cursor_shown,
+                  Box{above_underline.x, above_underline.y, above_underline.width, 3 * above_underline.height / 4},
+                  kMagenta),
+      CountInside(*cursor_hidden,
+                  Box{above_underline.x, above_underline.y, above_underline.width, 3 * above_underline.height / 4},
+                  kMagenta));
 }
 
 TEST_F(WindowProgram, KeyOneStartsTheShowAndBGoesBackToTheWelcomePage) {

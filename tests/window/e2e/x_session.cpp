@@ -60,7 +60,8 @@ Screenshot ParseXwd(const std::string& data) {
   shot.height = static_cast<int>(height);
   shot.pixels.resize(size_t{width} * height);
   for (uint32_t y = 0; y < height; ++y) {
-    const unsigned char* line = reinterpret_cast<const unsigned char*>(data.data()) + image_start + size_t{y} * bytes_per_line;
+    const unsigned char* line =
+        reinterpret_cast<const unsigned char*>(data.data()) + image_start + size_t{y} * bytes_per_line;
     for (uint32_t x = 0; x < width; ++x) {
       const unsigned char* bytes = line + size_t{x} * bytes_per_pixel;
       uint32_t value = 0;
