@@ -61,12 +61,11 @@ TEST_F(WindowProgram, WelcomePageIsYellowOnMagentaWithABlinkingCursorAtColumn46O
   EXPECT_NEAR(page_.y, (shot.height - page_.y - page_.height), 1);
   EXPECT_EQ(shot.At(page_.x / 2, page_.y / 2), kBlack);
   // Row 3 carries text; rows 1, 2 and 24 do not.
-  EXPECT_GT(CountInside(shot, Box{page_.x, CellBox(page_, 1, 3).y, page_.width, CellBox(page_, 1, 3).height}, kYellow),
-            500);
-  for (int row : {1, 2, 24}) {
-    const Box cell_row{page_.x, CellBox(page_, 1, row).y, page_.width, CellBox(page_, 1, row).height};
-    EXPECT_EQ(CountInside(shot, cell_row, kYellow), 0) << row;
-  }
+  auto text_row = [&](int row) {
+    return Box{page_.x, CellBox(page_, 1, row).y, page_.width, CellBox(page_, 1, row).height};
+  };
+  EXPECT_GT(CountInside(shot, text_row(3), kYellow), 500);
+  for (int row : {1, 2, 24}) EXPECT_EQ(CountInside(shot, text_row(row), kYellow), 0) << row;
   // The cursor blinks: its underline is seen both shown and hidden, and nowhere else does the page change.
   const Box underline = UnderlineOf(CellBox(page_, 46, 15));
   const auto cursor_shown = session_.WaitForScreen(
@@ -75,14 +74,20 @@ TEST_F(WindowProgram, WelcomePageIsYellowOnMagentaWithABlinkingCursorAtColumn46O
   const auto cursor_hidden =
       session_.WaitForScreen([&](const Screenshot& s) { return CountInside(s, underline, kYellow) == 0; });
   ASSERT_TRUE(cursor_hidden) << "the cursor underline never went away";
-  const Box above_underline = CellBox(page_, 46, 15);
-  EXPECT_EQ(
-      CountInside(*cursor_shown,
-                  Box{above_underline.x, above_underline.y, above_underline.width, 3 * above_underline.height / 4},
-                  kMagenta),
-      CountInside(*cursor_hidden,
-                  Box{above_underline.x, above_underline.y, above_underline.width, 3 * above_underline.height / 4},
-                  kMagenta));
+  // Between the two, only pixels of the cursor's cell changed, and all of its underline did.
+  const Box cursor_cell = CellBox(page_, 46, 15);
+  int changed_elsewhere = 0;
+  int changed_in_cell = 0;
+  for (int y = 0; y < cursor_shown->height; ++y) {
+    for (int x = 0; x < cursor_shown->width; ++x) {
+      if (cursor_shown->At(x, y) == cursor_hidden->At(x, y)) continue;
+      const bool in_cell = x >= cursor_cell.x && x < cursor_cell.x + cursor_cell.width && y >= cursor_cell.y &&
+                           y < cursor_cell.y + cursor_cell.height;
+      (in_cell ? changed_in_cell : changed_elsewhere) += 1;
+    }
+  }
+  EXPECT_EQ(changed_elsewhere, 0);
+  EXPECT_GE(changed_in_cell, underline.width * underline.height);
 }
 
 TEST_F(WindowProgram, KeyOneStartsTheShowAndBGoesBackToTheWelcomePage) {
