@@ -230,5 +230,17 @@ TEST_F(WindowProgram, LostDisplayEndsWithOneLineOnStandardErrorAndExitCode129) {
   EXPECT_NE(errors.find("lost the connection"), std::string::npos) << errors;
 }
 
+TEST(WindowStart, ADisplayThatIsNotThereGivesNoWindowAndTheProgramSaysWhyItCannotStart) {
+  XSession session;
+  ASSERT_TRUE(session.ServerRunning());
+  session.KillServer();  // DISPLAY now names a server that is gone
+  session.StartProgram();
+  const auto end = session.WaitForProgramEnd(10000);
+  ASSERT_TRUE(end) << "the program kept running without a screen";
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->exit_code, 1);
+  EXPECT_NE(session.ProgramErrorOutput().find("cannot start"), std::string::npos) << session.ProgramErrorOutput();
+}
+
 }  // namespace
 }  // namespace window_e2e
