@@ -153,7 +153,7 @@ bool TerminalDisplay::GraphicsChangedSinceFrame(const VideoState& video) const {
          video.plots.whole_picture_epoch != shown_picture_epoch_;
 }
 
-void TerminalDisplay::Present(const VideoState& video, int64_t now_ns) {
+void TerminalDisplay::Present(const VideoState& video, int64_t now_ns, int64_t deadline_ns) {
   std::string bytes;
   if (video.mode == ScreenMode::kText || !graphics_screen_open_) {
     if (text_renderer_.Render(video, size_, bytes)) output_.Append(bytes);
@@ -162,6 +162,8 @@ void TerminalDisplay::Present(const VideoState& video, int64_t now_ns) {
     return;
   }
   if (!GraphicsChangedSinceFrame(video) || now_ns < next_frame_ns_) return;
+  // A frame that would run past the end of the pause waits for a pause with room for it, so pauses keep their length.
+  if (deadline_ns >= 0 && deadline_ns - now_ns < 2 * last_frame_cost_ns_) return;
   if (!output_.Empty()) {
     // The terminal has not taken the last frame yet: this one is skipped, a later one shows the state.
     if (!frame_drop_counted_) ++graphics_frames_dropped_;
@@ -183,6 +185,7 @@ void TerminalDisplay::Present(const VideoState& video, int64_t now_ns) {
     output_.Append(bytes);
     ++graphics_frames_written_;
   }
+  last_frame_cost_ns_ = NowNs() - now_ns;
   shown_palette_generation_ = video.palette_generation;
   shown_plot_count_ = video.plots.plot_count;
   shown_picture_epoch_ = video.plots.whole_picture_epoch;
@@ -195,7 +198,12 @@ EndRequest TerminalDisplay::Wait(const VideoState& video, int64_t deadline_ns, K
   for (;;) {
     if (EndRequest end = TakeSignals(); end.requested) return end;
     int64_t now_ns = NowNs();
-    Present(video, now_ns);
+    if (!until_key && now_ns >= deadline_ns) {
+      // Time is up: only the keys typed meanwhile, nothing that would lengthen the pause.
+      if (!ReadKeys(now_ns, keys)) return Vanished();
+      return {};
+    }
+    Present(video, now_ns, deadline_ns);
     if (!output_.Flush()) return Vanished();
     if (!ReadKeys(now_ns, keys)) return Vanished();
     now_ns = NowNs();
@@ -205,8 +213,10 @@ EndRequest TerminalDisplay::Wait(const VideoState& video, int64_t deadline_ns, K
     if (const int64_t sequence_deadline_ns = decoder_.PendingDeadlineNs(); sequence_deadline_ns >= 0) {
       wake_ns = std::min(wake_ns, sequence_deadline_ns);
     }
+    // Wake for the next frame only when it is still to come and will find room before the deadline.
     if (video.mode == ScreenMode::kGraphics && graphics_screen_open_ && GraphicsChangedSinceFrame(video) &&
-        output_.Empty()) {
+        output_.Empty() && next_frame_ns_ > now_ns &&
+        (until_key || deadline_ns - next_frame_ns_ >= 2 * last_frame_cost_ns_)) {
       wake_ns = std::min(wake_ns, next_frame_ns_);
     }
     pollfd watched[2] = {{tty_fd_, static_cast<short>(POLLIN | (output_.Empty() ? 0 : POLLOUT)), 0},

@@ -59,8 +59,9 @@ class TerminalDisplay : public Display {
   EndRequest TakeSignals();
   // Reads and decodes typed keys without waiting; false when the terminal has gone.
   bool ReadKeys(int64_t now_ns, KeyQueue& keys);
-  // Brings the terminal up to `video` (graphics at most kFrameIntervalNs apart).
-  void Present(const VideoState& video, int64_t now_ns);
+  // Brings the terminal up to `video` (graphics at most kFrameIntervalNs apart, and only with time before
+  // `deadline_ns`).
+  void Present(const VideoState& video, int64_t now_ns, int64_t deadline_ns);
   bool GraphicsChangedSinceFrame(const VideoState& video) const;
   // Remembers a background flash, so that a flash shorter than a frame still shows.
   void NoteBackgroundFlash(const VideoState& video);
@@ -82,6 +83,7 @@ class TerminalDisplay : public Display {
   bool vanished_ = false;
   bool shut_down_ = false;
   int64_t next_frame_ns_ = 0;
+  int64_t last_frame_cost_ns_ = 0;  // how long the last graphics frame took to work out
   bool frame_drop_counted_ = false;
   uint64_t shown_palette_generation_ = 0;
   uint64_t shown_plot_count_ = 0;
