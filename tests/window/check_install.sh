@@ -12,6 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$prefix/bin/dazzle-beads" ] || fail "no bin/dazzle-beads"
 desktop="$prefix/share/applications/dazzle-beads.desktop"
 [ -f "$desktop" ] || fail "no desktop entry"
+desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 grep -qx 'Exec=dazzle-beads' "$desktop" || fail "desktop entry does not start dazzle-beads"
 grep -qx 'Icon=dazzle-beads' "$desktop" || fail "desktop entry names no icon"
 grep -q '^Categories=.*Screensaver;' "$desktop" || fail "desktop entry is not a screen saver"
