@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace terminal_testing {
@@ -102,7 +103,9 @@ void ScreenModel::ControlSequence(std::string_view parameters, char final_byte) 
     const bool set = final_byte == 'h';
     for (int mode : Numbers(parameters.substr(1))) {
       if (mode == 25) cursor_visible_ = set;
-      if (mode == 2026) open_synchronized_updates_ += set ? 1 : -1;
+      // An end without a begin is harmless to a terminal (the display sends one to be safe at the end).
+      if (mode == 2026)
+        open_synchronized_updates_ = set ? open_synchronized_updates_ + 1 : std::max(open_synchronized_updates_ - 1, 0);
       if (mode == 1049 && set != alternate_) {
         alternate_ = set;
         if (set) {

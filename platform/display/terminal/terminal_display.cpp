@@ -162,8 +162,10 @@ void TerminalDisplay::Present(const VideoState& video, int64_t now_ns, int64_t d
     return;
   }
   if (!GraphicsChangedSinceFrame(video) || now_ns < next_frame_ns_) return;
-  // A frame that would run past the end of the pause waits for a pause with room for it, so pauses keep their length.
-  if (deadline_ns >= 0 && deadline_ns - now_ns < 2 * last_frame_cost_ns_) return;
+  // A frame that would run past the end of the pause waits for a pause with room for it, so pauses keep their
+  // length; but never longer than one more frame interval, so a slow machine still sees the show move.
+  const bool overdue = now_ns >= next_frame_ns_ + kFrameIntervalNs;
+  if (!overdue && deadline_ns >= 0 && deadline_ns - now_ns < 2 * last_frame_cost_ns_) return;
   if (!output_.Empty()) {
     // The terminal has not taken the last frame yet: this one is skipped, a later one shows the state.
     if (!frame_drop_counted_) ++graphics_frames_dropped_;
@@ -215,9 +217,12 @@ EndRequest TerminalDisplay::Wait(const VideoState& video, int64_t deadline_ns, K
     }
     // Wake for the next frame only when it is still to come and will find room before the deadline.
     if (video.mode == ScreenMode::kGraphics && graphics_screen_open_ && GraphicsChangedSinceFrame(video) &&
-        output_.Empty() && next_frame_ns_ > now_ns &&
-        (until_key || deadline_ns - next_frame_ns_ >= 2 * last_frame_cost_ns_)) {
-      wake_ns = std::min(wake_ns, next_frame_ns_);
+        output_.Empty()) {
+      if (next_frame_ns_ > now_ns && (until_key || deadline_ns - next_frame_ns_ >= 2 * last_frame_cost_ns_)) {
+        wake_ns = std::min(wake_ns, next_frame_ns_);
+      } else if (next_frame_ns_ + kFrameIntervalNs > now_ns) {
+        wake_ns = std::min(wake_ns, next_frame_ns_ + kFrameIntervalNs);
+      }
     }
     pollfd watched[2] = {{tty_fd_, static_cast<short>(POLLIN | (output_.Empty() ? 0 : POLLOUT)), 0},
                          {SignalWakeReadFd(), POLLIN, 0}};

@@ -6,8 +6,10 @@
 namespace platform {
 
 TerminalSize ReadTerminalSize(int tty_fd) {
+  // A pseudo-terminal whose size nobody set reports 0 x 0; the page is then assumed to fit.
+  constexpr TerminalSize kAssumedSize{80, 25};
   winsize size{};
-  if (ioctl(tty_fd, TIOCGWINSZ, &size) != 0) return TerminalSize{};
+  if (ioctl(tty_fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return kAssumedSize;
   return TerminalSize{size.ws_col, size.ws_row};
 }
 

@@ -10,7 +10,7 @@ struct TerminalSize {
   bool operator!=(const TerminalSize& other) const { return !(*this == other); }
 };
 
-// The size of the terminal open on `tty_fd`; 0 x 0 when it cannot be read.
+// The size of the terminal open on `tty_fd`; 80 x 25 when the terminal does not say (no size set, or no answer).
 TerminalSize ReadTerminalSize(int tty_fd);
 
 }  // namespace platform

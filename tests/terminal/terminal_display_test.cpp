@@ -1,0 +1,242 @@
+// The terminal display on a pseudo-terminal: the test holds the other end,
+// reads everything the display writes into a model terminal and types keys.
+#include "platform/display/terminal/terminal_display.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/display/real_clock.h"
+#include "tests/terminal/screen_model.h"
+
+namespace {
+
+using platform::PaletteColour;
+using platform::TerminalColour;
+using platform::TerminalDisplay;
+using platform::VideoState;
+using terminal_testing::ScreenModel;
+
+constexpr int64_t kMs = 1'000'000;
+
+class PseudoTerminal {
+ public:
+  PseudoTerminal(int columns, int rows) {
+    controller_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (controller_fd_ < 0 || grantpt(controller_fd_) != 0 || unlockpt(controller_fd_) != 0) return;
+    terminal_fd_ = open(ptsname(controller_fd_), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(terminal_fd_, TIOCSWINSZ, &size);
+  }
+  ~PseudoTerminal() {
+    if (controller_fd_ >= 0) close(controller_fd_);
+  }
+  bool Ready() const { return controller_fd_ >= 0 && terminal_fd_ >= 0; }
+  int TerminalFd() const { return terminal_fd_; }
+  // Everything the display wrote so far.
+  std::string Drain() {
+    std::string bytes;
+    char buffer[65536];
+    ssize_t count;
+    while ((count = read(controller_fd_, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(count));
+    return bytes;
+  }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(controller_fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void HangUp() {
+    close(controller_fd_);
+    controller_fd_ = -1;
+  }
+
+ private:
+  int controller_fd_ = -1;
+  int terminal_fd_ = -1;  // handed to the display, which closes it
+};
+
+struct Fixture {
+  explicit Fixture(platform::TerminalCapabilities capabilities = {platform::ColourDepth::kTrueColour, true},
+                   int columns = 80, int rows = 24)
+      : pty(columns, rows), model(columns, rows) {
+    if (!pty.Ready()) return;
+    tcgetattr(pty.TerminalFd(), &found);
+    display = std::make_unique<TerminalDisplay>(pty.TerminalFd(), found, capabilities);
+  }
+  void Show() { model.Apply(pty.Drain()); }
+  PseudoTerminal pty;
+  ScreenModel model;
+  termios found{};
+  std::unique_ptr<TerminalDisplay> display;
+};
+
+VideoState Picture() {
+  VideoState video;
+  video.mode = platform::ScreenMode::kGraphics;
+  video.graphics_width = 320;
+  video.graphics_height = 200;
+  video.framebuffer.assign(320 * 200, 0);
+  video.plots.RecordWholePicture();
+  return video;
+}
+
+TerminalColour Rgb(uint8_t red, uint8_t green, uint8_t blue) {
+  return TerminalColour{TerminalColour::Kind::kRgb, 0, red, green, blue};
+}
+
+void WaitFor(TerminalDisplay& display, const VideoState& video, int64_t length_ns, platform::KeyQueue& keys) {
+  const int64_t deadline_ns = display.NowNs() + length_ns;
+  while (display.NowNs() < deadline_ns) {
+    const platform::EndRequest end = display.WaitUntil(video, deadline_ns, keys);
+    ASSERT_FALSE(end.requested);
+  }
+}
+
+TEST(TerminalDisplay, RawWhileOpenAndSettingsExactlyAsFoundAfterShutdown) {
+  Fixture fixture;
+  ASSERT_TRUE(fixture.display);
+  termios raw{};
+  tcgetattr(fixture.pty.TerminalFd(), &raw);
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
+  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+  VideoState video;
+  fixture.display->Shutdown(video);
+  termios after{};
+  tcgetattr(fixture.pty.TerminalFd(), &after);
+  EXPECT_EQ(after.c_iflag, fixture.found.c_iflag);
+  EXPECT_EQ(after.c_oflag, fixture.found.c_oflag);
+  EXPECT_EQ(after.c_cflag, fixture.found.c_cflag);
+  EXPECT_EQ(after.c_lflag, fixture.found.c_lflag);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(after.c_cc), NCCS),
+            std::string(reinterpret_cast<const char*>(fixture.found.c_cc), NCCS));
+}
+
+TEST(TerminalDisplay, ShutdownLeavesTheTextPageAndTheCursorOnTheMainScreen) {
+  Fixture fixture;
+  ASSERT_TRUE(fixture.display);
+  VideoState video = Picture();
+  platform::KeyQueue keys;
+  ASSERT_EQ(fixture.display->OpenGraphicsScreen(320, 200), platform::GraphicsOffer::kOffered);
+  WaitFor(*fixture.display, video, 5 * kMs, keys);
+  fixture.Show();
+  EXPECT_TRUE(fixture.model.OnAlternateScreen());
+  EXPECT_FALSE(fixture.model.CursorVisible());
+  video.text[3 * 80 + 1] = platform::TextCell{'G', 0x1B};
+  video.cursor_row = 5;
+  video.cursor_column = 0;
+  fixture.display->Shutdown(video);
+  fixture.Show();
+  EXPECT_FALSE(fixture.model.OnAlternateScreen());
+  EXPECT_TRUE(fixture.model.CursorVisible());
+  EXPECT_EQ(fixture.model.OpenSynchronizedUpdates(), 0);
+  EXPECT_EQ(fixture.model.At(1, 3).glyph, "G");
+  EXPECT_EQ(fixture.model.CursorRow(), 5);
+  EXPECT_EQ(fixture.model.CursorColumn(), 0);
+}
+
+TEST(TerminalDisplay, BackgroundFlashShorterThanAFrameStillGetsAFrame) {
+  Fixture fixture;
+  ASSERT_TRUE(fixture.display);
+  VideoState video = Picture();
+  platform::KeyQueue keys;
+  fixture.display->OpenGraphicsScreen(320, 200);
+  WaitFor(*fixture.display, video, 2 * kMs, keys);
+  fixture.Show();
+  EXPECT_EQ(fixture.model.At(40, 12).background, Rgb(0, 0, 0));
+
+  // The flash lasts 1 ms, well inside one frame interval.
+  video.palette[0] = PaletteColour{63, 0, 0};
+  ++video.palette_generation;
+  WaitFor(*fixture.display, video, 1 * kMs, keys);
+  video.palette[0] = PaletteColour{0, 0, 0};
+  ++video.palette_generation;
+  WaitFor(*fixture.display, video, TerminalDisplay::kFrameIntervalNs + 5 * kMs, keys);
+  fixture.Show();
+  EXPECT_EQ(fixture.model.At(40, 12).background, Rgb(255, 0, 0)) << "the flash never showed";
+  WaitFor(*fixture.display, video, TerminalDisplay::kFrameIntervalNs + 5 * kMs, keys);
+  fixture.Show();
+  EXPECT_EQ(fixture.model.At(40, 12).background, Rgb(0, 0, 0)) << "the flash stayed";
+}
+
+TEST(TerminalDisplay, GraphicsFramesAreCoalescedToThirtyASecond) {
+  Fixture fixture;
+  ASSERT_TRUE(fixture.display);
+  VideoState video = Picture();
+  platform::KeyQueue keys;
+  fixture.display->OpenGraphicsScreen(320, 200);
+  const int64_t start_ns = fixture.display->NowNs();
+  int changes = 0;
+  while (fixture.display->NowNs() - start_ns < 300 * kMs) {
+    video.palette[1] = PaletteColour{static_cast<uint8_t>(changes % 64), 0, 0};
+    video.framebuffer[static_cast<size_t>(changes % 64000)] = 1;
+    video.plots.RecordPlot(static_cast<uint32_t>(changes % 64000));
+    ++video.palette_generation;
+    ++changes;
+    WaitFor(*fixture.display, video, 1 * kMs, keys);
+    fixture.pty.Drain();
+  }
+  const int64_t elapsed_ns = fixture.display->NowNs() - start_ns;
+  const auto statistics = fixture.display->OutputStatistics();
+  EXPECT_GT(changes, 50);
+  EXPECT_GE(statistics.graphics_frames_written, 2u);
+  EXPECT_LE(statistics.graphics_frames_written,
+            static_cast<uint64_t>(elapsed_ns / TerminalDisplay::kFrameIntervalNs + 1));
+}
+
+TEST(TerminalDisplay, KeysTypedOnTheTerminalArriveAsPcKeys) {
+  Fixture fixture;
+  ASSERT_TRUE(fixture.display);
+  VideoState video;
+  platform::KeyQueue keys;
+  fixture.pty.Type("\x1b[A5\x03");
+  ASSERT_FALSE(fixture.display->WaitForKey(video, keys).requested);
+  WaitFor(*fixture.display, video, 5 * kMs, keys);
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0], platform::ExtendedKey(0x48));
+  EXPECT_EQ(keys[1], platform::CharacterKey('5'));
+  EXPECT_EQ(keys[2], platform::CharacterKey(3));
+  keys.clear();
+  // A lone Esc is the Esc key once its wait is over, even while the program only waits for keys.
+  fixture.pty.Type("\x1b");
+  while (keys.empty()) ASSERT_FALSE(fixture.display->WaitForKey(video, keys).requested);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0], platform::CharacterKey(27));
+}
+
+TEST(TerminalDisplay, HungUpTerminalEndsTheWaitWithTheHangUpExitCode) {
+  Fixture fixture;
+  ASSERT_TRUE(fixture.display);
+  VideoState video;
+  platform::KeyQueue keys;
+  ASSERT_FALSE(fixture.display->WaitUntil(video, fixture.display->NowNs() + kMs, keys).requested);
+  fixture.pty.HangUp();
+  const platform::EndRequest end = fixture.display->WaitForKey(video, keys);
+  EXPECT_TRUE(end.requested);
+  EXPECT_EQ(end.exit_code, TerminalDisplay::kVanishedTerminalExitCode);
+  EXPECT_EQ(end.signal_number, 0);
+  fixture.display->Shutdown(video);  // must not hang on the dead terminal
+}
+
+TEST(TerminalDisplay, SixteenColourTerminalOffersNoGraphics) {
+  Fixture fixture({platform::ColourDepth::kSixteen, true});
+  ASSERT_TRUE(fixture.display);
+  EXPECT_EQ(fixture.display->OpenGraphicsScreen(320, 200), platform::GraphicsOffer::kUnavailable);
+  fixture.Show();
+  EXPECT_FALSE(fixture.model.OnAlternateScreen());
+  Fixture with_256({platform::ColourDepth::kIndexed256, true});
+  ASSERT_TRUE(with_256.display);
+  for (const auto& size : {std::pair{320, 200}, std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+    EXPECT_EQ(with_256.display->OpenGraphicsScreen(size.first, size.second), platform::GraphicsOffer::kOffered);
+  }
+}
+
+}  // namespace
