@@ -44,11 +44,6 @@ TEST(ColourMapping, PcColoursInAnsiOrder) {
   }
 }
 
-TEST(ColourMapping, DacComponentsWidenToTheFullRange) {
-  const struct { uint8_t six_bit, eight_bit; } cases[] = {{0, 0}, {21, 0x55}, {42, 0xAA}, {63, 0xFF}, {32, 130}};
-  for (const auto& widened : cases) EXPECT_EQ(platform::WidenDacComponent(widened.six_bit), widened.eight_bit);
-}
-
 TEST(ColourMapping, NearestXtermEntries) {
   const struct {
     platform::Rgb colour;

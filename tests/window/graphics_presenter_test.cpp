@@ -8,7 +8,7 @@
 #include <random>
 
 #include "platform/display/window/full_repaint_presenter.h"
-#include "platform/display/window/vga_colours.h"
+#include "platform/display/vga_colours.h"
 #include "tests/window/memory_surface.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/display/window/vga_colours.h"
+#include "platform/display/vga_colours.h"
 #include "tests/window/memory_surface.h"
 
 namespace {

@@ -6,25 +6,6 @@
 namespace platform {
 namespace {
 
-constexpr std::array<Rgb, 16> kVgaTextColours = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
-
 // The PC counts blue as colour 1 and red as 4; ANSI counts them the other way round.
 constexpr std::array<int, 8> kAnsiForPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -50,20 +31,11 @@ int SquaredDistance(const Rgb& colour, int red, int green, int blue) {
 
 }  // namespace
 
-Rgb VgaTextColour(int pc_colour) { return kVgaTextColours[pc_colour & 0x0F]; }
+Rgb VgaTextColour(int pc_colour) { return ToRgb(kTextColours[pc_colour & 0x0F]); }
 
 int AnsiColourForPcColour(int pc_colour) {
   const int colour = pc_colour & 0x0F;
   return colour < 8 ? kAnsiForPc[colour] : 8 + kAnsiForPc[colour - 8];
-}
-
-uint8_t WidenDacComponent(uint8_t six_bit_value) {
-  const uint8_t value = six_bit_value & 0x3F;
-  return static_cast<uint8_t>((value << 2) | (value >> 4));
-}
-
-Rgb PaletteEntryRgb(const PaletteColour& colour) {
-  return Rgb{WidenDacComponent(colour.red), WidenDacComponent(colour.green), WidenDacComponent(colour.blue)};
 }
 
 int NearestXterm256Index(const Rgb& colour) {

@@ -1,10 +1,11 @@
 // The colours of the PC screen expressed in what a terminal understands:
-// the VGA text colours, the PC-to-ANSI colour order, the 6-bit DAC values
-// widened to 8 bits, and the nearest entry of the xterm 256-colour palette.
+// the PC-to-ANSI colour order and the nearest entry of the xterm 256-colour
+// palette, on top of the VGA colours that every display shares.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/display/vga_colours.h"
 #include "platform/video_state.h"
 
 namespace platform {
@@ -18,12 +19,10 @@ struct Rgb {
 
 // The exact colour a VGA card shows for text colour 0-15.
 Rgb VgaTextColour(int pc_colour);
+// A packed colour as its three levels.
+constexpr Rgb ToRgb(Rgb24 colour) { return Rgb{RedLevel(colour), GreenLevel(colour), BlueLevel(colour)}; }
 // The ANSI colour number (0-7, or 8-15 for the bright ones) that stands for PC text colour 0-15.
 int AnsiColourForPcColour(int pc_colour);
-// A 6-bit DAC component as the 8-bit value the card puts out.
-uint8_t WidenDacComponent(uint8_t six_bit_value);
-// A palette entry as the 8-bit colour the card puts out.
-Rgb PaletteEntryRgb(const PaletteColour& colour);
 // The index (16-255) of the xterm 256-colour entry nearest to `colour`.
 int NearestXterm256Index(const Rgb& colour);
 

@@ -1,7 +1,7 @@
 // Whole-picture conversion on every present.
 #include "platform/display/window/full_repaint_presenter.h"
 
-#include "platform/display/window/vga_colours.h"
+#include "platform/display/vga_colours.h"
 
 namespace platform {
 

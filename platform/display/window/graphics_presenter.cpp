@@ -2,7 +2,7 @@
 // only; a write that changes nothing costs nothing.
 #include "platform/display/window/graphics_presenter.h"
 
-#include "platform/display/window/vga_colours.h"
+#include "platform/display/vga_colours.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/display/window/vga_colours.h"
+#include "platform/display/vga_colours.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // Per-cell comparison against what the surface shows.
 #include "platform/display/window/text_presenter.h"
 
-#include "platform/display/window/vga_colours.h"
+#include "platform/display/vga_colours.h"
 
 namespace platform {
 

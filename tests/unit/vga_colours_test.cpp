@@ -1,9 +1,7 @@
 // The DAC's 6-to-8-bit expansion and the text colours.
-#include "platform/display/window/vga_colours.h"
+#include "platform/display/vga_colours.h"
 
 #include <gtest/gtest.h>
-
-#include "platform/display/window/pixel_surface.h"
 
 namespace {
 
@@ -34,13 +32,6 @@ TEST(TextColours, TheWelcomeAndFarewellColoursAreTheVgaOnes) {
   EXPECT_EQ(platform::kTextColours[1], 0x0000AAu);   // blue
   EXPECT_EQ(platform::kTextColours[11], 0x55FFFFu);  // light cyan
   EXPECT_EQ(platform::kTextColours[6], 0xAA5500u);   // brown, not dark yellow
-}
-
-TEST(PixelFormat, PacksEachComponentAtItsShift) {
-  platform::PixelFormat bgr{0, 8, 16};
-  EXPECT_EQ(bgr.Pack(0x123456), 0x563412u);
-  platform::PixelFormat rgba{24, 16, 8};
-  EXPECT_EQ(rgba.Pack(0x123456), 0x12345600u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The colours the VGA card put on the screen: the 16 text-mode colours and
-// the DAC's expansion of 6-bit palette components to 8 bits.
+// The colours the VGA card put on the screen, shared by every display: the
+// 16 text-mode colours and the DAC's expansion of 6-bit components to 8 bits.
 #pragma once
 
 #include <array>
@@ -25,5 +25,10 @@ constexpr Rgb24 PaletteEntryRgb(const PaletteColour& colour) {
   return (Rgb24{ExpandDacComponent(colour.red)} << 16) | (Rgb24{ExpandDacComponent(colour.green)} << 8) |
          Rgb24{ExpandDacComponent(colour.blue)};
 }
+
+// The red, green and blue levels of a packed colour.
+constexpr uint8_t RedLevel(Rgb24 colour) { return static_cast<uint8_t>(colour >> 16); }
+constexpr uint8_t GreenLevel(Rgb24 colour) { return static_cast<uint8_t>(colour >> 8); }
+constexpr uint8_t BlueLevel(Rgb24 colour) { return static_cast<uint8_t>(colour); }
 
 }  // namespace platform

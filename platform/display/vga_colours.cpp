@@ -1,5 +1,5 @@
 // The VGA's standard text palette.
-#include "platform/display/window/vga_colours.h"
+#include "platform/display/vga_colours.h"
 
 namespace platform {
 
