@@ -126,6 +126,9 @@ TmuxSession::TmuxSession(const PaneOptions& options) {
     return;
   }
   directory_ = made;
+  const std::string program = options.program.empty() ? DAZZLE_PROGRAM_PATH : options.program;
+  // The kernel keeps at most 15 characters of a program's name.
+  program_name_ = program.substr(program.rfind('/') + 1).substr(0, 15);
 
   std::ostringstream script;
   script << "#!/bin/sh\n"
@@ -135,10 +138,12 @@ TmuxSession::TmuxSession(const PaneOptions& options) {
          << options.before_program << "\n"
          << "env -u LC_ALL -u LC_CTYPE -u DISPLAY -u WAYLAND_DISPLAY "
          << (options.true_colour ? "COLORTERM=truecolor" : "-u COLORTERM") << " TERM=" << Quoted(options.term)
-         << " LANG=" << Quoted(options.locale) << " sh -c 'echo $$ > program-pid; exec \"$0\"' "
-         << Quoted(DAZZLE_PROGRAM_PATH) << " > standard-output\n"
-         << "echo $? > exit-code.new && mv exit-code.new exit-code\n"
+         << " LANG=" << Quoted(options.locale) << " sh -c 'echo $$ > program-pid; exec \"$0\" \"$@\"' "
+         << Quoted(program) << " " << options.arguments << " > standard-output\n"
+         << "echo $? > exit-code.new\n"
          << "stty -g > stty-after\n"
+         << options.after_program << "\n"
+         << "mv exit-code.new exit-code\n"
          << "tmux -L " << Quoted(socket_name_) << " wait-for -S exited\n"
          << "exec sleep 3600\n";
   std::ofstream(directory_ + "/run.sh") << script.str();
@@ -249,7 +254,7 @@ int TmuxSession::ProgramPid() const {
         std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
         std::string name;
         comm >> name;
-        return name == "dazzle-beads";
+        return name == program_name_;
       },
       5000);
   return pid;

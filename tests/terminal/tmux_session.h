@@ -18,6 +18,9 @@ struct PaneOptions {
   bool true_colour = true;
   std::string locale = "C.UTF-8";
   std::string before_program;  // shell commands run just before the program, e.g. "trap '' HUP"
+  std::string program;         // the program to run; empty for dazzle-beads
+  std::string arguments;       // the program's arguments, already quoted for the shell
+  std::string after_program;   // shell commands run once the program ended and the settings were read
 };
 
 // One cell of the pane as capture-pane reports it.
@@ -83,6 +86,7 @@ class TmuxSession {
 
   std::string socket_name_;
   std::string directory_;
+  std::string program_name_;  // as /proc names the running program
 };
 
 // The CPU time the process has used, in clock ticks; -1 when it is gone.

@@ -90,8 +90,9 @@ void TerminalDisplay::UpdateEmergencyRestore(int cursor_row, int cursor_column) 
   std::string bytes = "\x18";  // cancels a sequence the terminal may be in the middle of
   AnsiOutput output(bytes);
   output.EndSynchronizedUpdate();
-  output.ResetAttributes();
+  // After leaving the alternate screen: leaving brings back the colours saved on entering it.
   if (graphics_screen_open_) output.LeaveAlternateScreen();
+  output.ResetAttributes();
   output.ResetInputModes();
   output.MoveTo(cursor_row, cursor_column);
   output.ShowCursor();

@@ -1,0 +1,259 @@
+// Every way the program can end on a terminal, one row each: the terminal
+// settings, cursor, screen and colours are given back, and the exit code is
+// the one the README documents.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "tests/terminal/tmux_session.h"
+
+#ifndef DAZZLE_RESTORE_PROBE_PATH
+#error "DAZZLE_RESTORE_PROBE_PATH must name the probe program"
+#endif
+
+namespace {
+
+using terminal_testing::PaneCapture;
+using terminal_testing::PaneCell;
+using terminal_testing::PaneOptions;
+using terminal_testing::PaneState;
+using terminal_testing::TmuxSession;
+
+constexpr int kScreenTimeoutMs = 10'000;
+// What the shell prints once the program has ended: it must come out in the terminal's own colours.
+constexpr char kTextAfterTheProgram[] = "AFTER-THE-PROGRAM";
+
+// How the program is brought to the moment it is ended.
+enum class Start {
+  kWelcomePage,        // dazzle-beads at its welcome page
+  kShowRunning,        // dazzle-beads with lights on the alternate screen (mode 2)
+  kProbeReady,         // the probe's coloured page, waiting for a key
+  kProbeGraphicsOpen,  // the probe's picture on the alternate screen, waiting for a key
+};
+
+enum class End {
+  kKey,                  // `key` is typed
+  kSignal,               // `signal_number` is sent with kill
+  kStopContinueThenKey,  // SIGTSTP, then SIGCONT, then `key`
+};
+
+struct RestoreRow {
+  const char* name;
+  const char* probe_case;  // nullptr: the real program
+  const char* term;
+  Start start;
+  End end;
+  const char* key;
+  int signal_number;
+  int exit_code;                  // as README.md's table of exit codes gives it
+  const char* standard_output;    // a pattern for all of standard output
+  const char* text_left_on_page;  // the last page the program showed, still on the main screen
+};
+
+const char* const kWelcomeLine = " Welcome to \"Dazzle Beads\"! While it's running";
+const char* const kFarewellLine = " I'm glad you tried Dazzle Beads! ";
+const char* const kRunTimeError101 = "Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n";
+const char* const kRunTimeError202 = "Runtime error 202 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n";
+
+const RestoreRow kRows[] = {
+    {"Farewell", nullptr, "xterm-256color", Start::kWelcomePage, End::kKey, "5", 0, 0, "", kFarewellLine},
+    {"FailureNoticeOnSixteenColours", nullptr, "xterm-16color", Start::kWelcomePage, End::kKey, "1", 0, 1, "",
+     " Sorry, your display and/or video card is incompatible"},
+    {"RunTimeErrorFailedWrite", "write-error", "xterm-256color", Start::kProbeReady, End::kKey, "x", 0, 101,
+     kRunTimeError101, "restore probe: write-error"},
+    {"RunTimeErrorStackOverflowDuringGraphics", "stack-overflow", "xterm-256color", Start::kProbeGraphicsOpen,
+     End::kKey, "x", 0, 202, kRunTimeError202, "restore probe: stack-overflow"},
+    {"DrawingWhileClosed", "drawing-while-closed", "xterm-256color", Start::kProbeReady, End::kKey, "x", 0, 1, "",
+     "BGI Error: Graphics not initialized (use InitGraph)"},
+    {"SigtermDuringTheShow", nullptr, "xterm-256color", Start::kShowRunning, End::kSignal, nullptr, SIGTERM, 143, "",
+     kWelcomeLine},
+    {"SighupDuringTheShow", nullptr, "xterm-256color", Start::kShowRunning, End::kSignal, nullptr, SIGHUP, 129, "",
+     kWelcomeLine},
+    {"SigquitDuringTheShow", nullptr, "xterm-256color", Start::kShowRunning, End::kSignal, nullptr, SIGQUIT, 131, "",
+     kWelcomeLine},
+    {"SigintAfterTheInterruptHandlingIsRestored", "interrupt-after-restore", "xterm-256color", Start::kProbeReady,
+     End::kSignal, nullptr, SIGINT, 130, "", "restore probe: interrupt-after-restore"},
+    {"SigsegvSentByKillDuringTheShow", nullptr, "xterm-256color", Start::kShowRunning, End::kSignal, nullptr, SIGSEGV,
+     139, "", kWelcomeLine},
+    {"SigtstpSigcontThenAKeyDuringTheShow", nullptr, "xterm-256color", Start::kShowRunning, End::kStopContinueThenKey,
+     "q", 0, 0, "", kFarewellLine},
+};
+
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[1024];
+  size_t count;
+  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+  pclose(pipe);
+  return output;
+}
+
+bool PageShows(const TmuxSession& session, const std::string& text) {
+  const PaneCapture capture = session.Capture();
+  for (size_t row = 0; row < capture.rows.size(); ++row) {
+    if (capture.RowText(static_cast<int>(row)).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Cells of the picture that differ from its first cell: lights on the background.
+bool PictureHasLights(const TmuxSession& session) {
+  const PaneCapture capture = session.Capture();
+  if (capture.rows.empty() || capture.rows[0].empty()) return false;
+  const PaneCell& first = capture.rows[0][0];
+  for (const auto& row : capture.rows) {
+    for (const PaneCell& cell : row) {
+      if (cell.captured && (cell.glyph != first.glyph || !(cell.background == first.background) ||
+                            !(cell.foreground == first.foreground))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The cells that hold `text`, searched glyph by glyph; empty when it is not on the screen.
+std::vector<PaneCell> CellsOf(const PaneCapture& capture, const std::string& text) {
+  for (const auto& row : capture.rows) {
+    for (size_t column = 0; column + text.size() <= row.size(); ++column) {
+      bool matches = true;
+      for (size_t at = 0; at < text.size() && matches; ++at) matches = row[column + at].glyph == text.substr(at, 1);
+      if (matches) return std::vector<PaneCell>(row.begin() + column, row.begin() + column + text.size());
+    }
+  }
+  return {};
+}
+
+std::string PaneTerminal(const TmuxSession& session) {
+  std::string tty = session.Tmux("display -p -t main '#{pane_tty}'");
+  while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  return tty;
+}
+
+// The terminal settings of the pane's terminal as they are right now, read from outside.
+std::string PaneSettingsNow(const TmuxSession& session) {
+  return RunCommand("stty -g -F '" + PaneTerminal(session) + "' 2>/dev/null");
+}
+
+// Checks that `text` on the screen shows in the terminal's own colours, without blink.
+void ExpectPlainText(const TmuxSession& session, const std::string& text) {
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return !CellsOf(session.Capture(), text).empty(); }, kScreenTimeoutMs))
+      << "the text " << text << " never showed:\n"
+      << session.Tmux("capture-pane -p -t main");
+  for (const PaneCell& cell : CellsOf(session.Capture(), text)) {
+    EXPECT_EQ(cell.foreground, terminal_testing::DefaultColour()) << "colour left for the text '" << cell.glyph << "'";
+    EXPECT_EQ(cell.background, terminal_testing::DefaultColour()) << "colour left for the text '" << cell.glyph << "'";
+    EXPECT_FALSE(cell.blink) << "blink left for the text '" << cell.glyph << "'";
+  }
+}
+
+// Rows are named by their name in test output, not by their bytes.
+void PrintTo(const RestoreRow& row, std::ostream* out) { *out << row.name; }
+
+class RestoreMatrix : public ::testing::TestWithParam<RestoreRow> {};
+
+void BringToStart(const TmuxSession& session, const RestoreRow& row) {
+  switch (row.start) {
+    case Start::kWelcomePage:
+    case Start::kShowRunning:
+      ASSERT_TRUE(TmuxSession::WaitFor(
+          [&] { return PageShows(session, kWelcomeLine) && PageShows(session, " 5) Exit this program"); },
+          kScreenTimeoutMs))
+          << "no welcome page:\n"
+          << session.Tmux("capture-pane -p -t main");
+      if (row.start == Start::kShowRunning) {
+        session.SendKey("2");
+        ASSERT_TRUE(TmuxSession::WaitFor([&] { return session.State().alternate_screen; }, kScreenTimeoutMs));
+        ASSERT_TRUE(TmuxSession::WaitFor([&] { return PictureHasLights(session); }, kScreenTimeoutMs)) << "no lights";
+      }
+      break;
+    case Start::kProbeReady:
+      ASSERT_TRUE(TmuxSession::WaitFor(
+          [&] {
+            return PageShows(session, std::string("restore probe: ") + row.probe_case) && PageShows(session, "ready");
+          },
+          kScreenTimeoutMs))
+          << session.Tmux("capture-pane -p -t main");
+      break;
+    case Start::kProbeGraphicsOpen:
+      ASSERT_TRUE(TmuxSession::WaitFor([&] { return session.State().alternate_screen && PictureHasLights(session); },
+                                       kScreenTimeoutMs))
+          << session.Tmux("capture-pane -p -t main");
+      break;
+  }
+}
+
+void EndTheProgram(const TmuxSession& session, const RestoreRow& row) {
+  const int pid = session.ProgramPid();
+  ASSERT_GT(pid, 0);
+  switch (row.end) {
+    case End::kKey:
+      session.SendKey(row.key);
+      break;
+    case End::kSignal:
+      kill(pid, row.signal_number);
+      break;
+    case End::kStopContinueThenKey: {
+      kill(pid, SIGTSTP);
+      ASSERT_TRUE(TmuxSession::WaitFor([&] { return terminal_testing::ProcessState(pid) == 'T'; }, kScreenTimeoutMs));
+      // While stopped the terminal is the shell's again: settings, cursor and the main screen.
+      EXPECT_TRUE(TmuxSession::WaitFor(
+          [&] {
+            const PaneState state = session.State();
+            return !state.alternate_screen && state.cursor_visible;
+          },
+          kScreenTimeoutMs));
+      EXPECT_EQ(PaneSettingsNow(session), session.SettingsBefore());
+      // What another program writes meanwhile comes out plain.
+      RunCommand("printf 'WHILE-STOPPED' > '" + PaneTerminal(session) + "'");
+      ExpectPlainText(session, "WHILE-STOPPED");
+      kill(pid, SIGCONT);
+      ASSERT_TRUE(TmuxSession::WaitFor([&] { return session.State().alternate_screen; }, kScreenTimeoutMs))
+          << "the show did not take the screen again";
+      EXPECT_TRUE(TmuxSession::WaitFor([&] { return PictureHasLights(session); }, kScreenTimeoutMs));
+      EXPECT_NE(PaneSettingsNow(session), session.SettingsBefore()) << "raw mode was not taken again";
+      session.SendKey(row.key);
+      break;
+    }
+  }
+}
+
+TEST_P(RestoreMatrix, GivesTheTerminalBackAsFoundAndEndsWithTheDocumentedCode) {
+  const RestoreRow& row = GetParam();
+  PaneOptions options;
+  options.term = row.term;
+  options.true_colour = std::string(row.term) != "xterm-16color";
+  if (row.probe_case != nullptr) {
+    options.program = DAZZLE_RESTORE_PROBE_PATH;
+    options.arguments = row.probe_case;
+  }
+  options.after_program = std::string("printf '") + kTextAfterTheProgram + "'";
+  TmuxSession session(options);
+  ASSERT_NO_FATAL_FAILURE(BringToStart(session, row));
+  ASSERT_NO_FATAL_FAILURE(EndTheProgram(session, row));
+
+  int exit_code = -1;
+  ASSERT_TRUE(session.WaitForExit(kScreenTimeoutMs, exit_code)) << "the program did not end";
+  EXPECT_EQ(exit_code, row.exit_code);
+  EXPECT_TRUE(std::regex_match(session.StandardOutput(), std::regex(row.standard_output)))
+      << "standard output: " << session.StandardOutput();
+
+  EXPECT_FALSE(session.SettingsBefore().empty());
+  EXPECT_EQ(session.SettingsAfter(), session.SettingsBefore());
+  ExpectPlainText(session, kTextAfterTheProgram);
+  const PaneState state = session.State();
+  EXPECT_TRUE(state.cursor_visible);
+  EXPECT_FALSE(state.alternate_screen);
+  EXPECT_EQ(session.Tmux("display -p -t main '#{keypad_flag}#{keypad_cursor_flag}#{mouse_any_flag}'"), "000\n");
+  EXPECT_TRUE(PageShows(session, row.text_left_on_page)) << session.Tmux("capture-pane -p -t main");
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, RestoreMatrix, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<RestoreRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
