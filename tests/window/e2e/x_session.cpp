@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,9 +187,14 @@ std::optional<ProgramEnd> XSession::WaitForProgramEnd(int timeout_ms) {
   const auto give_up = Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (program_pid_ > 0) {
     int status = 0;
-    if (waitpid(program_pid_, &status, WNOHANG) == program_pid_) {
+    rusage usage{};
+    if (wait4(program_pid_, &status, WNOHANG, &usage) == program_pid_) {
       program_pid_ = -1;
       ProgramEnd end;
+      const long ticks_per_second = sysconf(_SC_CLK_TCK);
+      const long cpu_us = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1'000'000L + usage.ru_utime.tv_usec +
+                          usage.ru_stime.tv_usec;
+      end.cpu_ticks = cpu_us * ticks_per_second / 1'000'000L;
       end.exited = WIFEXITED(status);
       end.exit_code = end.exited ? WEXITSTATUS(status) : -1;
       end.signal_number = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

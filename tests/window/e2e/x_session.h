@@ -33,6 +33,7 @@ struct ProgramEnd {
   bool exited = false;
   int exit_code = -1;
   int signal_number = 0;
+  long cpu_ticks = -1;  // the CPU time the program used in all, in clock ticks
 };
 
 class XSession {
@@ -66,6 +67,8 @@ class XSession {
   void SignalProgram(int signal_number);
   // Kills the X server under the running program.
   void KillServer();
+  // The running program's process id, or -1 once it ended.
+  pid_t ProgramPid() const { return program_pid_; }
   // What the program wrote to standard error.
   std::string ProgramErrorOutput() const;
 

@@ -1,0 +1,131 @@
+// Every way the window can end during the show, one row each: the program
+// ends with the exit code the README documents, uses next to no CPU on the
+// way out, and leaves no process behind.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/window/e2e/x_session.h"
+
+namespace window_e2e {
+namespace {
+
+constexpr uint32_t kMagenta = 0xAA00AA;
+constexpr uint32_t kBlack = 0x000000;
+// CPU the program may use from the moment it is told to end until it has ended: a tenth of a second at 100
+// ticks a second, with room for the sanitizers' checks at exit. A busy wait for any of the program's timeouts
+// would use more.
+constexpr long kEndingCpuTicksBound = 30;
+
+enum class Way { kWindowClose, kSignal, kKilledServer };
+
+struct WindowRestoreRow {
+  const char* name;
+  Way way;
+  int signal_number;
+  int exit_code;  // as the shell reports it (128 + n for signal n), and as README.md's table gives it
+};
+
+const WindowRestoreRow kRows[] = {
+    {"WindowClose", Way::kWindowClose, 0, 0},
+    {"Sigterm", Way::kSignal, SIGTERM, 128 + SIGTERM},
+    {"KilledXServer", Way::kKilledServer, 0, 129},
+};
+
+void PrintTo(const WindowRestoreRow& row, std::ostream* out) { *out << row.name; }
+
+bool ShowRunning(const Screenshot& shot) {
+  int lit = 0;
+  for (uint32_t pixel : shot.pixels) lit += pixel != kBlack;
+  return BoundingBoxOf(shot, kMagenta).width == 0 && lit > 0;
+}
+
+// The fields of /proc/<pid>/stat after the command name, from the state on (field 3).
+std::vector<std::string> StatFields(const std::string& pid_folder) {
+  std::ifstream stat("/proc/" + pid_folder + "/stat");
+  std::string line;
+  std::vector<std::string> fields;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return fields;
+  std::istringstream rest(line.substr(line.rfind(')') + 2));
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+long CpuTicks(pid_t pid) {
+  const std::vector<std::string> fields = StatFields(std::to_string(pid));
+  if (fields.size() < 13) return -1;
+  return std::atol(fields[11].c_str()) + std::atol(fields[12].c_str());  // utime and stime, fields 14 and 15
+}
+
+// Processes of the session the program led (it starts one of its own), zombies included.
+std::vector<std::string> ProcessesOfSession(pid_t session_id) {
+  std::vector<std::string> left;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return left;
+  while (const dirent* entry = readdir(proc)) {
+    const std::string name = entry->d_name;
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::vector<std::string> fields = StatFields(name);
+    if (fields.size() > 3 && std::atol(fields[3].c_str()) == session_id) left.push_back(name + " " + fields[0]);
+  }
+  closedir(proc);
+  return left;
+}
+
+class WindowRestoreMatrix : public ::testing::TestWithParam<WindowRestoreRow> {};
+
+TEST_P(WindowRestoreMatrix, EndsWithTheDocumentedCodeWithoutSpinningOrLeavingAProcess) {
+  const WindowRestoreRow& row = GetParam();
+  XSession session;
+  ASSERT_TRUE(session.ServerRunning()) << "Xvfb did not start";
+  session.StartProgram();
+  const unsigned long window = session.FindAndFocusWindow();
+  ASSERT_NE(window, 0u) << "no window named Dazzle Beads appeared";
+  session.Key("2");
+  ASSERT_TRUE(session.WaitForScreen(ShowRunning)) << "no show";
+  const pid_t pid = session.ProgramPid();
+  ASSERT_GT(pid, 0);
+
+  const long ticks_before_the_end = CpuTicks(pid);
+  switch (row.way) {
+    case Way::kWindowClose:
+      session.RequestClose(window);
+      break;
+    case Way::kSignal:
+      session.SignalProgram(row.signal_number);
+      break;
+    case Way::kKilledServer:
+      session.KillServer();
+      break;
+  }
+  const auto end = session.WaitForProgramEnd(5000);
+  if (!end) {
+    const long ticks = CpuTicks(pid);
+    session.WaitForProgramEnd(500);
+    FAIL() << "the program did not end; CPU ticks in the last half second: " << CpuTicks(pid) - ticks;
+  }
+  const int exit_code = end->exited ? end->exit_code : 128 + end->signal_number;
+  EXPECT_EQ(exit_code, row.exit_code);
+  EXPECT_TRUE(end->exited || end->signal_number == row.signal_number);
+
+  ASSERT_GE(ticks_before_the_end, 0);
+  const long ending_ticks = end->cpu_ticks - ticks_before_the_end;
+  std::printf("%s: CPU ticks over the ending %ld\n", row.name, ending_ticks);
+  EXPECT_LE(ending_ticks, kEndingCpuTicksBound);
+
+  EXPECT_EQ(ProcessesOfSession(pid), std::vector<std::string>{}) << "processes left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, WindowRestoreMatrix, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<WindowRestoreRow>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace window_e2e
