@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/display/memory/memory_display.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
   std::printf("memory display, real clock, %.1f s a mode\n", seconds);
   std::printf("%-9s %7s %8s %16s %18s %8s\n", "mode", "steps", "pauses", "mean step (ms)", "mean pauses (ms)", "ratio");
   double worst_ratio = 0;
+  std::string figure_lines;  // for bench/run-all.sh, printed after the table
   for (const auto& mode : modes) {
     PaceFigures figures;
     if (!MeasureMode(mode.menu_key, duration_ns, figures)) {
@@ -117,7 +119,11 @@ int main(int argc, char** argv) {
     std::printf("%-9s %7llu %8llu %16.4f %18.4f %8.4f\n", mode.name, static_cast<unsigned long long>(figures.steps),
                 static_cast<unsigned long long>(figures.pauses), mean_step_ms, mean_pauses_ms, ratio);
     std::fflush(stdout);
+    char figure_line[64];
+    std::snprintf(figure_line, sizeof figure_line, "figure pace-ratio-%s %.4f\n", mode.name, ratio);
+    figure_lines += figure_line;
   }
   std::printf("worst ratio %.4f\n", worst_ratio);
+  std::fputs(figure_lines.c_str(), stdout);
   return 0;
 }

@@ -65,6 +65,10 @@ void ReportAndExit(int exit_code) {
           static_cast<long long>(run.display->rss_at_last_step_kib),
           static_cast<long long>(run.display->peak_at_last_step_kib));
   dprintf(run.report_fd, "program exit code %d\n", exit_code);
+  // For bench/run-all.sh, which gathers every bench's figures into one table.
+  dprintf(run.report_fd, "figure steps-per-second %.0f\n", steps_per_second);
+  dprintf(run.report_fd, "figure rss-at-last-step-kib %lld\n",
+          static_cast<long long>(run.display->rss_at_last_step_kib));
   _exit(exit_code == 0 ? 0 : 1);
 }
 

@@ -48,7 +48,7 @@ for mode in 4 1; do
   wait_for 10 report_written "$mode" || { echo "no report from the program" >&2; exit 1; }
   tmux -L "$socket" kill-server 2>/dev/null || true
 
-  awk -v mode="$mode" -v wall_ns=$((end_ns - start_ns)) -v hz="$ticks_per_second" \
+  awk -v mode="$mode" -v wall_ns=$((end_ns - start_ns)) -v hz="$ticks_per_second" -v figures="$work/figures" \
       -v program_ticks=$((program_end - program_start)) -v server_ticks=$((server_end - server_start)) '
     { value[$1] = $2 }
     END {
@@ -59,7 +59,14 @@ for mode in 4 1; do
       printf "%-9s %10.0f %8.1f %8.1f %7.2f%% %7.2f%% %8d %10.4f\n", size, value["bytes"] / seconds,
              value["frames"] / seconds, value["frames_dropped"] / seconds, 100 * program_ticks / hz / wall,
              100 * server_ticks / hz / wall, value["steps"], pace
+      # The same figures for bench/run-all.sh, printed after the table.
+      prefix = "figure terminal-" size "-"
+      printf "%sbytes-per-second %.0f\n%sframes-per-second %.1f\n", prefix, value["bytes"] / seconds,
+             prefix, value["frames"] / seconds >> figures
+      printf "%sprogram-cpu-percent %.2f\n%stmux-cpu-percent %.2f\n%space-ratio %.4f\n",
+             prefix, 100 * program_ticks / hz / wall, prefix, 100 * server_ticks / hz / wall, prefix, pace >> figures
     }' "$report"
 done
 echo "targets:  bytes/s <= 100000, frames/s <= 30, program CPU <= 3%, tmux CPU <= 10%, pace ratio <= 1.02"
 echo "pace ratio: measured time of the show steps over the sum of the pauses they asked for"
+cat "$work/figures"

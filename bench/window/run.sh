@@ -77,6 +77,7 @@ run_scenario() {
 printf 'Window display under Xvfb 1024x768, %s s each, %s cores\n\n' "$seconds" "$(nproc)"
 printf '%-22s %9s %9s %10s %9s %9s %7s %8s\n' scenario "cpu %" "Xvfb %" presents/s "step ms" "pause ms" pace "rss MiB"
 declare -A program_cpu
+figure_lines=""  # the same figures for bench/run-all.sh, printed after the table
 for scenario in "show-1024x768:4:" "show-1024x768-naive:4:--naive" "show-320x200:1:" "show-320x200-naive:1:--naive" "idle-menu::"; do
   IFS=: read -r name key option <<< "$scenario"
   read -r cpu server presents step pause rss < <(run_scenario "$key" "$option")
@@ -85,6 +86,9 @@ for scenario in "show-1024x768:4:" "show-1024x768-naive:4:--naive" "show-320x200
   # The menu makes no pauses: it only waits for a key, waking for the cursor's blink.
   if [ "$name" = idle-menu ]; then presents=-; step=-; pause=-; pace=-; fi
   printf '%-22s %9s %9s %10s %9s %9s %7s %8s\n' "$name" "$cpu" "$server" "$presents" "$step" "$pause" "$pace" "$rss"
+  figure_lines+="figure window-$name-cpu-percent $cpu"$'\n'"figure window-$name-xvfb-cpu-percent $server"$'\n'
+  figure_lines+="figure window-$name-rss-mib $rss"$'\n'
+  if [ "$pace" != - ]; then figure_lines+="figure window-$name-pace-ratio $pace"$'\n'; fi
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0) printf "%.1f", b / a; else print "inf" }'; }
@@ -92,3 +96,7 @@ printf '\nnaive / incremental program CPU: 1024x768 %sx, 320x200 %sx\n' \
   "$(ratio "${program_cpu[show-1024x768]}" "${program_cpu[show-1024x768-naive]}")" \
   "$(ratio "${program_cpu[show-320x200]}" "${program_cpu[show-320x200-naive]}")"
 printf 'targets: 1024x768 show <= 2%% CPU, >= 10x below naive, idle menu <= 0.2%% CPU, pace <= 1.02, RSS <= 40 MiB\n'
+printf '%s' "$figure_lines"
+printf 'figure window-naive-over-incremental-1024x768 %s\nfigure window-naive-over-incremental-320x200 %s\n' \
+  "$(ratio "${program_cpu[show-1024x768]}" "${program_cpu[show-1024x768-naive]}")" \
+  "$(ratio "${program_cpu[show-320x200]}" "${program_cpu[show-320x200-naive]}")"
