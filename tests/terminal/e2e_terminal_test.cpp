@@ -73,6 +73,13 @@ void StartAtWelcomePage(const TmuxSession& session) {
 void ExpectTerminalGivenBack(const TmuxSession& session) {
   EXPECT_FALSE(session.SettingsBefore().empty());
   EXPECT_EQ(session.SettingsAfter(), session.SettingsBefore());
+  // tmux may still be reading the program's last bytes when its exit is reported.
+  TmuxSession::WaitFor(
+      [&] {
+        const PaneState state = session.State();
+        return state.cursor_visible && !state.alternate_screen;
+      },
+      kScreenTimeoutMs);
   const PaneState state = session.State();
   EXPECT_TRUE(state.cursor_visible);
   EXPECT_FALSE(state.alternate_screen);
@@ -196,7 +203,7 @@ TEST(TerminalEndToEnd, LightsComeNClearsBReturnsEscSaysFarewell) {
   ASSERT_TRUE(TmuxSession::WaitFor([&] { return session.State().alternate_screen; }, kScreenTimeoutMs));
   session.SendKey("Escape");
   EXPECT_EQ(ExitCode(session), 0);
-  EXPECT_TRUE(ShowsFarewell(session));
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return ShowsFarewell(session); }, kScreenTimeoutMs));
   ExpectTerminalGivenBack(session);
 }
 
@@ -218,7 +225,7 @@ TEST(TerminalEndToEnd, CtrlCAtTheMenuOnlyRedrawsAndAltNStartsTheSmallestMode) {
   ASSERT_TRUE(TmuxSession::WaitFor([&] { return LitPictureHalves(session.Capture()) >= 2; }, kScreenTimeoutMs));
   session.SendKey("q");
   EXPECT_EQ(ExitCode(session), 0);
-  EXPECT_TRUE(ShowsFarewell(session));
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return ShowsFarewell(session); }, kScreenTimeoutMs));
   ExpectTerminalGivenBack(session);
 }
 
@@ -324,7 +331,7 @@ TEST(TerminalEndToEnd, ResizingDuringTheMenuAndTheShow) {
   EXPECT_TRUE(terminal_testing::ProcessAlive(session.ProgramPid()));
   session.SendKey("x");
   EXPECT_EQ(ExitCode(session), 0);
-  EXPECT_TRUE(ShowsFarewell(session));
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return ShowsFarewell(session); }, kScreenTimeoutMs));
   ExpectTerminalGivenBack(session);
 }
 
@@ -347,7 +354,7 @@ TEST(TerminalEndToEnd, StopFromOutsideGivesTheTerminalBackAndContinueTakesItAgai
   EXPECT_TRUE(TmuxSession::WaitFor([&] { return LitPictureHalves(session.Capture()) >= 1; }, kScreenTimeoutMs));
   session.SendKey("q");
   EXPECT_EQ(ExitCode(session), 0);
-  EXPECT_TRUE(ShowsFarewell(session));
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return ShowsFarewell(session); }, kScreenTimeoutMs));
   ExpectTerminalGivenBack(session);
 }
 
