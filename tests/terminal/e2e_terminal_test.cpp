@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/welcome_page_text.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace {
@@ -22,28 +23,7 @@ using terminal_testing::TmuxSession;
 
 constexpr int kScreenTimeoutMs = 10'000;
 
-const char* const kWelcomeRows[] = {
-    " Welcome to \"Dazzle Beads\"! While it's running, if you press N (for \"new\") you",
-    " you blank the screen and start all over again. If you press any key besides B",
-    " or N, you exit to DOS. If you have enough video ram as shown below, you will",
-    " see up to 262,144 colors over a period of time. Even though this program shows",
-    " only up to 256 colors at any one instant in time, the palette is \"rotated\" or",
-    " \"cycled\", if you will, through 18 bits or 256k true color! (Over time though).",
-    " Dazzle Beads is designed around a Christmas lights theme, in terms of a set of",
-    " decoration lights. The video modes are in the menu below. This is version 5.5",
-    " of the program. Also, you will see an occasional short flicker at the screen,",
-    " this is intended. It's in one of 262,144 shades also. This is all meant to be",
-    " very relaxing like soft music. If you press the B key (for Back to this menu),",
-    " you can return to this menu to choose another video mode, or exit the program.",
-    " Choose a mode; 1 through 5 now to begin.....",
-    "",
-    " 1) Run Dazzle Beads at  320x200 (needs 256 k ram on the video card)",
-    " 2) Run Dazzle Beads at  640x480 (needs 512 k ram on the video card)",
-    " 3) Run Dazzle Beads at  800x600 (needs 1 meg ram on the video card)",
-    " 4) Run Dazzle Beads at 1024x768 (needs 1 meg ram on the video card)",
-    " 5) Exit this program",
-    " Remember, press B or N during the show if you like, any other key exits",
-};
+const auto& kWelcomeRows = testing_support::kWelcomePageRows;
 const char* const kFarewell = " I'm glad you tried Dazzle Beads! ";
 
 std::string PageRow(const PaneCapture& capture, int row) {
@@ -51,7 +31,7 @@ std::string PageRow(const PaneCapture& capture, int row) {
   return capture.RowText(row).substr(0, 80);
 }
 
-std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+std::string Padded(std::string_view text) { return std::string(text) + std::string(80 - text.size(), ' '); }
 
 bool ShowsWelcomePage(const TmuxSession& session) {
   const PaneCapture capture = session.Capture();
@@ -137,7 +117,7 @@ TEST(TerminalEndToEnd, WelcomePageTextsColoursAndCursor) {
     ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
     const PaneCapture capture = session.Capture();
     for (int row = 0; row < 25; ++row) {
-      const std::string expected = row >= 2 && row < 22 ? kWelcomeRows[row - 2] : "";
+      const std::string_view expected = row >= 2 && row < 22 ? kWelcomeRows[row - 2] : "";
       EXPECT_EQ(PageRow(capture, row), Padded(expected)) << "row " << row;
       for (int column = 0; column < 80; ++column) {
         ASSERT_EQ(capture.At(column, row).foreground, colour_case.foreground) << column << "," << row;
