@@ -145,7 +145,12 @@ TmuxSession::TmuxSession(const PaneOptions& options) {
          << options.after_program << "\n"
          << "mv exit-code.new exit-code\n"
          << "tmux -L " << Quoted(socket_name_) << " wait-for -S exited\n"
-         << "exec sleep 3600\n";
+         // Keeps the pane open for the test to read; the hang-up of kill-server ends it,
+         // also when the test ignored hang-ups for the program. A pane already gone
+         // (the session was killed) needs no keeping, and a test that died without
+         // killing its server leaves nothing behind for long.
+         << "trap - HUP\n"
+         << "[ -t 0 ] && exec sleep 300\n";
   std::ofstream(directory_ + "/run.sh") << script.str();
 
   const std::string colour_term = options.true_colour ? " -e COLORTERM=truecolor" : "";
