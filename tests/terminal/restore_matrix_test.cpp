@@ -82,16 +82,7 @@ const RestoreRow kRows[] = {
      "q", 0, 0, "", kFarewellLine},
 };
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[1024];
-  size_t count;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-  pclose(pipe);
-  return output;
-}
+using terminal_testing::RunCommand;
 
 bool PageShows(const TmuxSession& session, const std::string& text) {
   const PaneCapture capture = session.Capture();

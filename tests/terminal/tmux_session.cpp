@@ -32,16 +32,6 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t count;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-  pclose(pipe);
-  return output;
-}
 
 std::vector<int> SgrNumbers(const std::string& parameters) {
   std::vector<int> numbers;
@@ -96,6 +86,17 @@ void ApplySgr(const std::string& parameters, PaneCell& pen) {
 }
 
 }  // namespace
+
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t count;
+  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+  pclose(pipe);
+  return output;
+}
 
 platform::TerminalColour DefaultColour() {
   return platform::TerminalColour{platform::TerminalColour::Kind::kAnsi, 255, 0, 0, 0};

@@ -11,6 +11,9 @@
 
 namespace terminal_testing {
 
+// Runs a shell command and returns what it wrote to standard output.
+std::string RunCommand(const std::string& command);
+
 struct PaneOptions {
   int columns = 100;
   int rows = 30;
