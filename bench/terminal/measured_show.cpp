@@ -1,8 +1,16 @@
 // The whole program on the terminal display, with a thin layer between the
 // platform and the display that times every show step and every pause, and
 // writes what it measured to a report file when the program ends.
+// Usage: bench-terminal-show REPORT-FILE [--prefill-steps N]
+//   --prefill-steps N: the show's first N steps unshown and unpaused, then real
+//                      time; REPORT-FILE.prefilled appears at the handover
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
+
+#include "bench/prefill_display.h"
 
 #include "platform/display/terminal/terminal_display.h"
 #include "platform/machine.h"
@@ -89,8 +97,11 @@ class MeasuringDisplay : public platform::Display {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s REPORT-FILE\n", argv[0]);
+  uint64_t prefill_steps = 0;
+  if (argc == 4 && std::strcmp(argv[2], "--prefill-steps") == 0) {
+    prefill_steps = std::strtoull(argv[3], nullptr, 10);
+  } else if (argc != 2) {
+    std::fprintf(stderr, "usage: %s REPORT-FILE [--prefill-steps N]\n", argv[0]);
     return 2;
   }
   std::unique_ptr<platform::TerminalDisplay> terminal = platform::TerminalDisplay::Open();
@@ -98,7 +109,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench-terminal-show: no controlling terminal\n");
     return 1;
   }
-  static MeasuringDisplay display(std::move(terminal), argv[1]);
+  std::unique_ptr<platform::Display> measuring = std::make_unique<MeasuringDisplay>(std::move(terminal), argv[1]);
+  static const std::string handover_marker_path = std::string(argv[1]) + ".prefilled";
+  static bench::PrefillDisplay display(std::move(measuring), prefill_steps, [] {
+    if (FILE* marker = std::fopen(handover_marker_path.c_str(), "w")) std::fclose(marker);
+  });
   static platform::Machine machine(display);
   platform::StartPlatform(machine);
   RunShowProgram();

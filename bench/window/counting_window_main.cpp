@@ -1,11 +1,17 @@
 // The program on the window display, with a display in between that counts
 // show steps, pauses and the pause time asked for, and writes the counts to
 // standard error on SIGUSR1, for bench/window/run.sh.
-// Usage: bench-window-show [--naive]   (--naive: whole-picture conversion on every present)
+// Usage: bench-window-show [--naive] [--prefill-steps N]
+//   --naive: whole-picture conversion on every present
+//   --prefill-steps N: the show's first N steps unshown and unpaused, then real time
+//                      ("prefilled" on standard error at the handover)
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "bench/prefill_display.h"
 
 #include "platform/display/real_clock.h"
 #include "platform/display/window/open_window_display.h"
@@ -74,14 +80,28 @@ class CountingDisplay : public platform::Display {
 
 int main(int argc, char** argv) {
   platform::WindowDisplayOptions options;
-  options.repaint_everything_each_present = argc > 1 && std::strcmp(argv[1], "--naive") == 0;
+  uint64_t prefill_steps = 0;
+  for (int argument = 1; argument < argc; ++argument) {
+    if (std::strcmp(argv[argument], "--naive") == 0) {
+      options.repaint_everything_each_present = true;
+    } else if (std::strcmp(argv[argument], "--prefill-steps") == 0 && argument + 1 < argc) {
+      prefill_steps = std::strtoull(argv[++argument], nullptr, 10);
+    } else {
+      std::fprintf(stderr, "usage: bench-window-show [--naive] [--prefill-steps N]\n");
+      return 2;
+    }
+  }
   std::unique_ptr<platform::Display> window = platform::OpenWindowDisplay(options);
   if (!window) {
     std::fprintf(stderr, "bench-window-show: no desktop display\n");
     return 1;
   }
   std::signal(SIGUSR1, WantCounts);
-  static CountingDisplay display(std::move(window));
+  std::unique_ptr<platform::Display> counting = std::make_unique<CountingDisplay>(std::move(window));
+  static bench::PrefillDisplay display(std::move(counting), prefill_steps, [] {
+    std::fprintf(stderr, "prefilled\n");
+    std::fflush(stderr);
+  });
   static platform::Machine machine(display);
   platform::StartPlatform(machine);
   RunShowProgram();

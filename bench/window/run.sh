@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The window display's cost under Xvfb at 1024x768: the 1024x768 show, the
 # 320x200 show and the idle menu, each for BENCH_SECONDS (default 30), the
-# shows also with the naive whole-picture presenter for comparison.
+# shows also with the naive whole-picture presenter for comparison, and the
+# 1024x768 show after 250000 and 2000000 unshown steps (about 1 h and 8 h of
+# lights: the picture fills, as it does overnight).
 # Usage: bash bench/window/run.sh [build-dir]   (default build-window)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -29,7 +31,7 @@ counts_field() { grep '^counts' "$work/stderr" | sed -n "$1p" | tr ' ' '\n' | aw
 
 # Runs one scenario; prints: program_cpu_percent server_cpu_percent presents_per_second step_ms pause_ms rss_mib
 run_scenario() {
-  local key=$1 presenter_option=$2
+  local key=$1 presenter_option=$2 prefill_steps=${3:-0}
   local display_file="$work/display"
   : > "$display_file"
   Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$display_file" 2>/dev/null &
@@ -37,12 +39,16 @@ run_scenario() {
   for _ in $(seq 200); do [ -s "$display_file" ] && break; sleep 0.02; done
   local display=":$(head -1 "$display_file")"
   : > "$work/stderr"
-  DISPLAY=$display WAYLAND_DISPLAY= setsid "$program" $presenter_option < /dev/null > /dev/null 2> "$work/stderr" &
+  DISPLAY=$display WAYLAND_DISPLAY= setsid "$program" $presenter_option --prefill-steps "$prefill_steps" < /dev/null > /dev/null 2> "$work/stderr" &
   program_pid=$!
   local window
   window=$(DISPLAY=$display timeout 10 xdotool search --sync --onlyvisible --name "Dazzle Beads" | head -1)
   DISPLAY=$display xdotool windowfocus --sync "$window"
   [ -n "$key" ] && DISPLAY=$display xdotool key "$key"
+  if [ "$prefill_steps" -gt 0 ]; then
+    for _ in $(seq 3000); do grep -q '^prefilled' "$work/stderr" && break; sleep 0.05; done
+    grep -q '^prefilled' "$work/stderr" || { echo "the prefill never ended" >&2; exit 1; }
+  fi
   sleep 1.5  # let the show settle before measuring
   kill -USR1 "$program_pid"
   local program_start server_start
@@ -78,9 +84,10 @@ printf 'Window display under Xvfb 1024x768, %s s each, %s cores\n\n' "$seconds" 
 printf '%-22s %9s %9s %10s %9s %9s %7s %8s\n' scenario "cpu %" "Xvfb %" presents/s "step ms" "pause ms" pace "rss MiB"
 declare -A program_cpu
 figure_lines=""  # the same figures for bench/run-all.sh, printed after the table
-for scenario in "show-1024x768:4:" "show-1024x768-naive:4:--naive" "show-320x200:1:" "show-320x200-naive:1:--naive" "idle-menu::"; do
-  IFS=: read -r name key option <<< "$scenario"
-  read -r cpu server presents step pause rss < <(run_scenario "$key" "$option")
+for scenario in "show-1024x768:4::" "show-1024x768-naive:4:--naive:" "show-320x200:1::" "show-320x200-naive:1:--naive:" \
+                "idle-menu:::" "show-1024x768-1h:4::250000" "show-1024x768-8h:4::2000000"; do
+  IFS=: read -r name key option prefill_steps <<< "$scenario"
+  read -r cpu server presents step pause rss < <(run_scenario "$key" "$option" "${prefill_steps:-0}")
   program_cpu[$name]=$cpu
   pace=$(awk -v a="$step" -v b="$pause" 'BEGIN { if (b > 0) printf "%.4f", a / b; else print "-" }')
   # The menu makes no pauses: it only waits for a key, waking for the cursor's blink.
