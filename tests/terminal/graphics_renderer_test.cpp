@@ -179,6 +179,42 @@ TEST(BrightestDownscaler, JournalUpdatesEqualAFreshLookAtThePicture) {
   }
 }
 
+TEST(BrightestDownscaler, PaletteChangesBetweenPlotsEqualAFreshLookAtThePicture) {
+  // Like the show: a plot and a palette change a step on a picture that fills up, with brightest pixels turning
+  // dark, dark ones turning bright, and colours copied from other indices so brightness ties are common.
+  std::mt19937 random(987);
+  VideoState video = BlackPicture(320, 200);
+  BrightestDownscaler incremental;
+  incremental.Configure(320, 200, 160, 120);
+  std::vector<uint8_t> incremental_indices, fresh_indices;
+  for (int step = 0; step < 4000; ++step) {
+    for (int plot = 0; plot < 1 + step / 200; ++plot) {
+      Plot(video, static_cast<int>(random() % 320), static_cast<int>(random() % 200),
+           static_cast<uint8_t>(random() % 256));
+    }
+    const int changes = static_cast<int>(random() % 3);
+    for (int change = 0; change < changes; ++change) {
+      PaletteColour& entry = video.palette[random() % 256];
+      switch (random() % 3) {
+        case 0: entry = PaletteColour{63, 63, 63}; break;
+        case 1: entry = video.palette[random() % 256]; break;
+        default:
+          entry = PaletteColour{static_cast<uint8_t>(random() % 64), static_cast<uint8_t>(random() % 64),
+                                static_cast<uint8_t>(random() % 64)};
+      }
+    }
+    incremental.Update(video);
+    if (step % 3 == 0) continue;  // frames skipped: changes pile up between looks
+    incremental.BrightestIndices(video.palette, incremental_indices);
+    if (step % 50 != 0) continue;
+    BrightestDownscaler fresh;
+    fresh.Configure(320, 200, 160, 120);
+    fresh.Update(video);
+    fresh.BrightestIndices(video.palette, fresh_indices);
+    ASSERT_EQ(incremental_indices, fresh_indices) << "step " << step;
+  }
+}
+
 TEST(GraphicsRenderer, LitPixelShowsInItsHalfOfTheCell) {
   TerminalCapabilities capabilities{ColourDepth::kTrueColour, true};
   GraphicsRenderer renderer(capabilities);

@@ -36,7 +36,12 @@ void BrightestDownscaler::Configure(int source_width, int source_height, int gri
   grid_height_ = std::max(grid_height, 1);
   SplitRanges(source_width_, grid_width_, column_start_, column_end_, first_block_of_column_, last_block_of_column_);
   SplitRanges(source_height_, grid_height_, row_start_, row_end_, first_block_of_row_, last_block_of_row_);
-  index_sets_.assign(size_t{static_cast<size_t>(grid_width_)} * grid_height_, IndexSet{});
+  const size_t block_count = size_t{static_cast<size_t>(grid_width_)} * grid_height_;
+  index_sets_.assign(block_count, IndexSet{});
+  brightest_.assign(block_count, 0);
+  block_rebuilt_.assign(block_count, 0);
+  rebuilt_blocks_.clear();
+  all_rebuilt_ = true;
   whole_needed_ = true;
 }
 
@@ -50,10 +55,16 @@ void BrightestDownscaler::RebuildBlock(const VideoState& video, int block_column
       set[index >> 6] |= uint64_t{1} << (index & 63);
     }
   }
-  index_sets_[size_t{static_cast<size_t>(block_row)} * grid_width_ + block_column] = set;
+  const size_t block = size_t{static_cast<size_t>(block_row)} * grid_width_ + block_column;
+  index_sets_[block] = set;
+  if (!block_rebuilt_[block]) {
+    block_rebuilt_[block] = 1;
+    rebuilt_blocks_.push_back(static_cast<uint32_t>(block));
+  }
 }
 
 void BrightestDownscaler::RebuildAll(const VideoState& video) {
+  all_rebuilt_ = true;
   for (int block_row = 0; block_row < grid_height_; ++block_row) {
     for (int block_column = 0; block_column < grid_width_; ++block_column) {
       RebuildBlock(video, block_column, block_row);
@@ -67,6 +78,7 @@ void BrightestDownscaler::Update(const VideoState& video) {
                            video.framebuffer.size() == size_t{static_cast<size_t>(source_width_)} * source_height_;
   if (!sizes_match) {
     std::fill(index_sets_.begin(), index_sets_.end(), IndexSet{{1, 0, 0, 0}});
+    all_rebuilt_ = true;
     whole_needed_ = true;
     return;
   }
@@ -92,35 +104,69 @@ void BrightestDownscaler::Update(const VideoState& video) {
   seen_plot_count_ = plots.plot_count;
 }
 
+uint8_t BrightestDownscaler::Brightest(const IndexSet& set) const {
+  int best_index = 0;
+  uint32_t best_rank = 0;
+  bool any = false;
+  for (int word = 0; word < 4; ++word) {
+    uint64_t bits = set[word];
+    while (bits != 0) {
+      const int index = word * 64 + __builtin_ctzll(bits);
+      bits &= bits - 1;
+      if (!any || rank_[index] > best_rank) {
+        best_rank = rank_[index];
+        best_index = index;
+        any = true;
+      }
+    }
+  }
+  return static_cast<uint8_t>(best_index);
+}
+
 void BrightestDownscaler::BrightestIndices(const std::array<PaletteColour, 256>& palette,
-                                           std::vector<uint8_t>& indices) const {
-  // Brightness as the eye weighs it; among equals the lower index wins, so the choice is stable.
-  std::array<uint32_t, 256> rank{};
+                                           std::vector<uint8_t>& indices) {
+  // Brightness as the eye weighs it; among equals the lower index wins, so the choice is stable and every rank is
+  // different.
+  IndexSet changed{};
+  bool any_changed = false;
   for (int index = 0; index < 256; ++index) {
     const PaletteColour& colour = palette[index];
     const uint32_t brightness = 299u * colour.red + 587u * colour.green + 114u * colour.blue;
-    rank[index] = brightness * 256u + static_cast<uint32_t>(255 - index);
+    const uint32_t rank = brightness * 256u + static_cast<uint32_t>(255 - index);
+    if (rank != rank_[index]) {
+      rank_[index] = rank;
+      changed[index >> 6] |= uint64_t{1} << (index & 63);
+      any_changed = true;
+    }
   }
-  indices.resize(index_sets_.size());
-  for (size_t block = 0; block < index_sets_.size(); ++block) {
-    const IndexSet& set = index_sets_[block];
-    int best_index = 0;
-    uint32_t best_rank = 0;
-    bool any = false;
-    for (int word = 0; word < 4; ++word) {
-      uint64_t bits = set[word];
-      while (bits != 0) {
-        const int index = word * 64 + __builtin_ctzll(bits);
-        bits &= bits - 1;
-        if (!any || rank[index] > best_rank) {
-          best_rank = rank[index];
-          best_index = index;
-          any = true;
+  if (!ranks_known_) all_rebuilt_ = true;
+  ranks_known_ = true;
+
+  if (all_rebuilt_) {
+    for (size_t block = 0; block < index_sets_.size(); ++block) brightest_[block] = Brightest(index_sets_[block]);
+  } else {
+    for (const uint32_t block : rebuilt_blocks_) brightest_[block] = Brightest(index_sets_[block]);
+    if (any_changed) {
+      // Only blocks that hold a changed index can change. While a block's brightest kept its rank, every other
+      // unchanged index stays below it, so only the changed ones need a look.
+      for (size_t block = 0; block < index_sets_.size(); ++block) {
+        const IndexSet& set = index_sets_[block];
+        const IndexSet touched{set[0] & changed[0], set[1] & changed[1], set[2] & changed[2], set[3] & changed[3]};
+        if ((touched[0] | touched[1] | touched[2] | touched[3]) == 0) continue;
+        const uint8_t best = brightest_[block];
+        if (touched[best >> 6] & (uint64_t{1} << (best & 63))) {
+          brightest_[block] = Brightest(set);
+          continue;
         }
+        const uint8_t best_touched = Brightest(touched);
+        if (rank_[best_touched] > rank_[best]) brightest_[block] = best_touched;
       }
     }
-    indices[block] = static_cast<uint8_t>(best_index);
   }
+  for (const uint32_t block : rebuilt_blocks_) block_rebuilt_[block] = 0;
+  rebuilt_blocks_.clear();
+  all_rebuilt_ = false;
+  indices = brightest_;
 }
 
 }  // namespace platform

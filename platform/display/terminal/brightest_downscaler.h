@@ -1,7 +1,8 @@
 // Shrinks the 256-colour picture to a grid of blocks, each shown in the
 // colour of its brightest pixel, so that a single lit pixel never vanishes
 // into its dark surroundings. Keeps per block the set of palette indices in
-// it, so that a palette change or a new pixel costs little.
+// it and its brightest one, so that a palette change or a new pixel costs
+// only the blocks it can change.
 #pragma once
 
 #include <array>
@@ -19,7 +20,7 @@ class BrightestDownscaler {
   // Takes in what changed in `video`'s framebuffer since the last call (all of it when the journal cannot say).
   void Update(const VideoState& video);
   // Writes, row by row, the palette index of each block's brightest pixel under `palette`.
-  void BrightestIndices(const std::array<PaletteColour, 256>& palette, std::vector<uint8_t>& indices) const;
+  void BrightestIndices(const std::array<PaletteColour, 256>& palette, std::vector<uint8_t>& indices);
 
   int GridWidth() const { return grid_width_; }
   int GridHeight() const { return grid_height_; }
@@ -29,6 +30,8 @@ class BrightestDownscaler {
 
   void RebuildBlock(const VideoState& video, int block_column, int block_row);
   void RebuildAll(const VideoState& video);
+  // The brightest index of `set` under the ranks of the last BrightestIndices.
+  uint8_t Brightest(const IndexSet& set) const;
 
   int source_width_ = 0;
   int source_height_ = 0;
@@ -39,6 +42,14 @@ class BrightestDownscaler {
   // The first and last block column (row) that contains each pixel column (row).
   std::vector<int> first_block_of_column_, last_block_of_column_, first_block_of_row_, last_block_of_row_;
   std::vector<IndexSet> index_sets_;
+  // Each block's brightest index as of the last BrightestIndices, and the blocks rebuilt since.
+  std::vector<uint8_t> brightest_;
+  std::vector<uint8_t> block_rebuilt_;
+  std::vector<uint32_t> rebuilt_blocks_;
+  bool all_rebuilt_ = true;
+  // Each index's brightness rank under the palette of the last BrightestIndices.
+  std::array<uint32_t, 256> rank_{};
+  bool ranks_known_ = false;
   bool whole_needed_ = true;
   uint64_t seen_epoch_ = 0;
   uint64_t seen_plot_count_ = 0;
