@@ -83,7 +83,8 @@ bool GraphicsRenderer::Render(const VideoState& video, const std::array<PaletteC
     return colour;
   };
 
-  std::string cells;
+  std::string& cells = cells_;
+  cells.clear();
   AnsiOutput output(cells);
   const bool whole = whole_repaint_;
   if (whole) {

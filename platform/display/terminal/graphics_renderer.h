@@ -53,6 +53,7 @@ class GraphicsRenderer {
   std::vector<uint8_t> brightest_;
   // What each cell of the area shows: upper colour code in the high half, lower in the low half.
   std::vector<uint64_t> shown_;
+  std::string cells_;  // the changed cells of the frame being made, kept to reuse its storage
 };
 
 }  // namespace platform

@@ -155,7 +155,9 @@ bool TerminalDisplay::GraphicsChangedSinceFrame(const VideoState& video) const {
 }
 
 void TerminalDisplay::Present(const VideoState& video, int64_t now_ns, int64_t deadline_ns) {
-  std::string bytes;
+  // One buffer for the display's life: a frame's bytes take no allocation once it has grown to a frame's size.
+  std::string& bytes = frame_bytes_;
+  bytes.clear();
   if (video.mode == ScreenMode::kText || !graphics_screen_open_) {
     if (text_renderer_.Render(video, size_, bytes)) output_.Append(bytes);
     UpdateEmergencyRestore(std::min(video.cursor_row, std::max(size_.rows - 1, 0)),

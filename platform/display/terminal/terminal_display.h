@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/display/display.h"
 #include "platform/display/terminal/graphics_renderer.h"
@@ -92,6 +93,7 @@ class TerminalDisplay : public Display {
   PaletteColour flash_colour_;
   bool last_frame_showed_flash_ = false;
   std::array<PaletteColour, 256> frame_palette_{};
+  std::string frame_bytes_;  // the frame being made, kept to reuse its storage
   int restore_cursor_row_ = -1;
   int restore_cursor_column_ = -1;
   bool restore_on_alternate_ = false;
