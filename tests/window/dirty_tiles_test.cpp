@@ -65,4 +65,32 @@ TEST(DirtyTiles, MostOfTheWindowBecomesOnePushOfEverything) {
   EXPECT_EQ(tiles.TakeRects().size(), 1u);
 }
 
+TEST(DirtyTiles, ScatteredPixelsGoAsFewRectanglesOrAsOnePushWhenThatCostsLess) {
+  // Lights of one colour spread over a 1024x768 picture: a few stay single tiles, many cost more as separate
+  // pushes than the whole window, though they touch far fewer than half of its tiles.
+  const int window_width = 1024, window_height = 768;
+  const int64_t whole_cost = platform::DirtyTiles::kRectCostPixels + int64_t{window_width} * window_height;
+  for (const int pixel_count : {5, 40, 300, 900}) {
+    std::mt19937 random(static_cast<unsigned>(pixel_count));
+    platform::DirtyTiles tiles;
+    tiles.Reset(window_width, window_height);
+    std::vector<platform::ScreenRect> marked;
+    for (int pixel = 0; pixel < pixel_count; ++pixel) {
+      marked.push_back({static_cast<int>(random() % window_width), static_cast<int>(random() % window_height), 1, 1});
+      tiles.Mark(marked.back());
+    }
+    const std::vector<platform::ScreenRect> pushed = tiles.TakeRects();
+    int64_t cost = 0;
+    for (const auto& rect : pushed) cost += platform::DirtyTiles::kRectCostPixels + int64_t{rect.width} * rect.height;
+    EXPECT_LE(cost, whole_cost) << pixel_count << " pixels";
+    for (const auto& rect : marked) ASSERT_TRUE(Inside(pushed, rect.x, rect.y)) << pixel_count << " pixels";
+    const int tile_area = platform::DirtyTiles::kTileSize * platform::DirtyTiles::kTileSize;
+    if (int64_t{pixel_count} * (platform::DirtyTiles::kRectCostPixels + tile_area) < whole_cost) {
+      EXPECT_GT(pushed.size(), 1u) << pixel_count << " pixels";  // few enough to be worth pushing one by one
+    } else {
+      EXPECT_EQ(pushed.size(), 1u) << pixel_count << " pixels";
+    }
+  }
+}
+
 }  // namespace

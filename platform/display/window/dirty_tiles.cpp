@@ -36,11 +36,14 @@ void DirtyTiles::MarkAll() { all_ = true; }
 
 std::vector<ScreenRect> DirtyTiles::TakeRects() {
   std::vector<ScreenRect> rects;
-  // Past about half the window, one push of everything is cheaper than many.
+  const ScreenRect whole{0, 0, window_width_, window_height_};
+  const int64_t whole_cost = kRectCostPixels + int64_t{window_width_} * window_height_;
   if (all_ || dirty_count_ * 2 > columns_ * rows_) {
-    if (window_width_ > 0 && window_height_ > 0) rects.push_back(ScreenRect{0, 0, window_width_, window_height_});
+    // Past about half the window, one push of everything is cheaper than many.
+    if (window_width_ > 0 && window_height_ > 0) rects.push_back(whole);
   } else if (dirty_count_ > 0) {
-    for (int row = 0; row < rows_; ++row) {
+    int64_t cost = 0;
+    for (int row = 0; row < rows_ && cost < whole_cost; ++row) {
       const uint8_t* line = &dirty_[static_cast<size_t>(row) * columns_];
       for (int column = 0; column < columns_;) {
         if (!line[column]) {
@@ -51,10 +54,13 @@ std::vector<ScreenRect> DirtyTiles::TakeRects() {
         while (column < columns_ && line[column]) ++column;
         const int x = run_start * kTileSize;
         const int y = row * kTileSize;
-        rects.push_back(ScreenRect{x, y, std::min(column * kTileSize, window_width_) - x,
-                                   std::min(y + kTileSize, window_height_) - y});
+        const ScreenRect rect{x, y, std::min(column * kTileSize, window_width_) - x,
+                              std::min(y + kTileSize, window_height_) - y};
+        rects.push_back(rect);
+        cost += kRectCostPixels + int64_t{rect.width} * rect.height;
       }
     }
+    if (cost >= whole_cost) rects.assign(1, whole);
   }
   std::fill(dirty_.begin(), dirty_.end(), 0);
   dirty_count_ = 0;
