@@ -88,6 +88,15 @@ done
 row "window 1024x768 show: peak RSS (MiB)" window-show-1024x768-rss-mib "<=" 40
 row "window 320x200 show: peak RSS (MiB)" window-show-320x200-rss-mib "<=" 40
 row "window idle menu: peak RSS (MiB)" window-idle-menu-rss-mib "<=" 40
+# The picture fills over hours; these show what a long night costs. The
+# targets above are for a fresh show, so these are shown without one.
+for age in 1h 8h; do
+  row "terminal 1024x768 after $age of lights: bytes/s" "terminal-1024x768-$age-bytes-per-second" - -
+  row "terminal 1024x768 after $age: program CPU (%)" "terminal-1024x768-$age-program-cpu-percent" - -
+  row "terminal 1024x768 after $age: tmux CPU (%)" "terminal-1024x768-$age-tmux-cpu-percent" - -
+  row "window 1024x768 after $age of lights: program CPU (%)" "window-show-1024x768-$age-cpu-percent" - -
+  row "window 1024x768 after $age: Xvfb CPU (%)" "window-show-1024x768-$age-xvfb-cpu-percent" - -
+done
 
 if [ "${#misses[@]}" = 0 ]; then
   echo "misses: none"
