@@ -45,16 +45,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
-rss_kib() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$1/status"; }
-now_ns() { date +%s%N; }
-wait_for() {  # wait_for SECONDS COMMAND...: retries until the command succeeds
-  local limit=$(( $(date +%s) + $1 )); shift
-  until "$@"; do
-    [ "$(date +%s)" -lt "$limit" ] || return 1
-    sleep 0.05
-  done
-}
+source bench/process_measures.sh  # the script runs from the top of the repository
+rss_kib() { status_kib "$1" VmRSS; }
 
 # sample_run PROGRAM-PID SERVER-PID OUT-FILE: every interval until the run's
 # length, one line "seconds rss_kib program_cpu_percent server_cpu_percent"

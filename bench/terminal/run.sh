@@ -19,15 +19,7 @@ cleanup() { tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 ticks_per_second=$(getconf CLK_TCK)
 
-cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
-now_ns() { date +%s%N; }
-wait_for() {  # wait_for SECONDS COMMAND...: retries until the command succeeds
-  local limit=$(( $(date +%s) + $1 )); shift
-  until "$@"; do
-    [ "$(date +%s)" -lt "$limit" ] || return 1
-    sleep 0.05
-  done
-}
+source "$(dirname "$0")/../process_measures.sh"
 pane_shows() { tmux -L "$socket" capture-pane -p -t bench | grep -q "$1"; }
 on_alternate_screen() { [ "$(tmux -L "$socket" display -p -t bench '#{alternate_on}')" = 1 ]; }
 report_written() { [ -s "$work/report-$1" ]; }

@@ -25,8 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-status_kib() { awk -v field="$2:" '$1 == field {print $2}' "/proc/$1/status"; }
+source bench/process_measures.sh  # the script runs from the top of the repository
 counts_field() { grep '^counts' "$work/stderr" | sed -n "$1p" | tr ' ' '\n' | awk -F= -v key="$2" '$1 == key {print $2}'; }
 
 # Runs one scenario; prints: program_cpu_percent server_cpu_percent presents_per_second step_ms pause_ms rss_mib

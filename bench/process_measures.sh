@@ -1,0 +1,16 @@
+# Shell helpers the benchmark scripts share: a process's CPU time and memory
+# from /proc, a nanosecond clock, and waiting for a condition. Source it.
+
+# CPU time (user + system) of process $1 in clock ticks; the command name in
+# /proc/PID/stat may hold blanks, so the fields are counted after it.
+cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+# A field of /proc/$1/status in KiB, e.g. status_kib PID VmRSS.
+status_kib() { awk -v field="$2:" '$1 == field { print $2 }' "/proc/$1/status"; }
+now_ns() { date +%s%N; }
+wait_for() {  # wait_for SECONDS COMMAND...: retries until the command succeeds
+  local limit=$(( $(date +%s) + $1 )); shift
+  until "$@"; do
+    [ "$(date +%s)" -lt "$limit" ] || return 1
+    sleep 0.05
+  done
+}
