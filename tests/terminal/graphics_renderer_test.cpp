@@ -55,11 +55,9 @@ std::vector<ShownPixel> PixelsNotOf(const ScreenModel& model, int columns, int r
   std::vector<ShownPixel> pixels;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
-      const auto& cell = model.At(column, row);
-      const TerminalColour upper = cell.glyph == "\u2580" ? cell.foreground : cell.background;
-      const TerminalColour lower = cell.background;
-      if (upper != background) pixels.push_back({column, row, true, upper});
-      if (lower != background) pixels.push_back({column, row, false, lower});
+      const terminal_testing::CellHalves halves = model.HalvesAt(column, row);
+      if (halves.upper != background) pixels.push_back({column, row, true, halves.upper});
+      if (halves.lower != background) pixels.push_back({column, row, false, halves.lower});
     }
   }
   return pixels;
@@ -196,8 +194,12 @@ TEST(BrightestDownscaler, PaletteChangesBetweenPlotsEqualAFreshLookAtThePicture)
     for (int change = 0; change < changes; ++change) {
       PaletteColour& entry = video.palette[random() % 256];
       switch (random() % 3) {
-        case 0: entry = PaletteColour{63, 63, 63}; break;
-        case 1: entry = video.palette[random() % 256]; break;
+        case 0:
+          entry = PaletteColour{63, 63, 63};
+          break;
+        case 1:
+          entry = video.palette[random() % 256];
+          break;
         default:
           entry = PaletteColour{static_cast<uint8_t>(random() % 64), static_cast<uint8_t>(random() % 64),
                                 static_cast<uint8_t>(random() % 64)};

@@ -27,6 +27,19 @@ std::vector<int> Numbers(std::string_view parameters) {
 
 }  // namespace
 
+CellHalves HalvesOf(std::string_view glyph, const platform::TerminalColour& foreground,
+                    const platform::TerminalColour& background) {
+  if (glyph == "\u2580") return CellHalves{foreground, background};
+  if (glyph == "\u2584") return CellHalves{background, foreground};
+  if (glyph == "\u2588") return CellHalves{foreground, foreground};
+  return CellHalves{background, background};
+}
+
+CellHalves ScreenModel::HalvesAt(int column, int row) const {
+  const ModelCell& cell = At(column, row);
+  return HalvesOf(cell.glyph, cell.foreground, cell.background);
+}
+
 ScreenModel::ScreenModel(int columns, int rows)
     : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows)) {}
 
@@ -126,6 +139,16 @@ void ScreenModel::ControlSequence(std::string_view parameters, char final_byte) 
       if (row > rows_ || column > columns_) ++writes_off_screen_;
       cursor_row_ = std::min(row, rows_) - 1;
       cursor_column_ = std::min(column, columns_) - 1;
+      pending_wrap_ = false;
+      break;
+    }
+    case 'C': {
+      // Cursor forward stops at the last column; the display never asks it to go further.
+      const std::vector<int> numbers = Numbers(parameters);
+      const int count = numbers.size() == 1 && numbers[0] > 0 ? numbers[0] : 1;
+      if (numbers.size() != 1) ADD_FAILURE() << "malformed cursor forward " << parameters;
+      if (pending_wrap_ || cursor_column_ + count >= columns_) ++writes_off_screen_;
+      cursor_column_ = std::min(cursor_column_ + count, columns_ - 1);
       pending_wrap_ = false;
       break;
     }

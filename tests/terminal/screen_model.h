@@ -1,6 +1,7 @@
 // A small model of a terminal for tests: it interprets the display's output
 // (cursor moves, SGR colours, erase, the DEC private modes) into a grid of
 // cells, and notes every character written and every write off the screen.
+// Picture cells are read back as the colours of their two halves.
 #pragma once
 
 #include <string>
@@ -18,6 +19,17 @@ struct ModelCell {
   bool blink = false;
 };
 
+// The colours of a picture cell's upper and lower half as a terminal shows them: the upper half block has the
+// foreground above the background, the lower half block the other way round, the full block is all foreground, any
+// other glyph (a space) all background.
+struct CellHalves {
+  platform::TerminalColour upper;
+  platform::TerminalColour lower;
+  bool operator==(const CellHalves& other) const { return upper == other.upper && lower == other.lower; }
+};
+CellHalves HalvesOf(std::string_view glyph, const platform::TerminalColour& foreground,
+                    const platform::TerminalColour& background);
+
 class ScreenModel {
  public:
   ScreenModel(int columns, int rows);
@@ -26,6 +38,8 @@ class ScreenModel {
   void Apply(std::string_view bytes);
 
   const ModelCell& At(int column, int row) const { return cells_[row * columns_ + column]; }
+  // The colours the cell's glyph shows in its two halves.
+  CellHalves HalvesAt(int column, int row) const;
   // The glyphs of one row, 0-based.
   std::string RowText(int row) const;
   int CursorColumn() const { return cursor_column_; }

@@ -38,6 +38,8 @@ void BrightestDownscaler::Configure(int source_width, int source_height, int gri
   SplitRanges(source_height_, grid_height_, row_start_, row_end_, first_block_of_row_, last_block_of_row_);
   const size_t block_count = size_t{static_cast<size_t>(grid_width_)} * grid_height_;
   index_sets_.assign(block_count, IndexSet{});
+  words_per_index_ = (block_count + 63) / 64;
+  blocks_holding_index_.assign(256 * words_per_index_, 0);
   brightest_.assign(block_count, 0);
   block_rebuilt_.assign(block_count, 0);
   rebuilt_blocks_.clear();
@@ -56,11 +58,26 @@ void BrightestDownscaler::RebuildBlock(const VideoState& video, int block_column
     }
   }
   const size_t block = size_t{static_cast<size_t>(block_row)} * grid_width_ + block_column;
-  index_sets_[block] = set;
+  SetIndexSet(block, set);
   if (!block_rebuilt_[block]) {
     block_rebuilt_[block] = 1;
     rebuilt_blocks_.push_back(static_cast<uint32_t>(block));
   }
+}
+
+void BrightestDownscaler::SetIndexSet(size_t block, const IndexSet& set) {
+  IndexSet& old_set = index_sets_[block];
+  const uint64_t block_bit = uint64_t{1} << (block & 63);
+  uint64_t* block_word = &blocks_holding_index_[block >> 6];
+  for (int word = 0; word < 4; ++word) {
+    uint64_t flipped = old_set[word] ^ set[word];
+    while (flipped != 0) {
+      const int index = word * 64 + __builtin_ctzll(flipped);
+      flipped &= flipped - 1;
+      block_word[index * words_per_index_] ^= block_bit;
+    }
+  }
+  old_set = set;
 }
 
 void BrightestDownscaler::RebuildAll(const VideoState& video) {
@@ -77,7 +94,7 @@ void BrightestDownscaler::Update(const VideoState& video) {
   const bool sizes_match = video.graphics_width == source_width_ && video.graphics_height == source_height_ &&
                            video.framebuffer.size() == size_t{static_cast<size_t>(source_width_)} * source_height_;
   if (!sizes_match) {
-    std::fill(index_sets_.begin(), index_sets_.end(), IndexSet{{1, 0, 0, 0}});
+    for (size_t block = 0; block < index_sets_.size(); ++block) SetIndexSet(block, IndexSet{{1, 0, 0, 0}});
     all_rebuilt_ = true;
     whole_needed_ = true;
     return;
@@ -149,17 +166,31 @@ void BrightestDownscaler::BrightestIndices(const std::array<PaletteColour, 256>&
     if (any_changed) {
       // Only blocks that hold a changed index can change. While a block's brightest kept its rank, every other
       // unchanged index stays below it, so only the changed ones need a look.
-      for (size_t block = 0; block < index_sets_.size(); ++block) {
-        const IndexSet& set = index_sets_[block];
-        const IndexSet touched{set[0] & changed[0], set[1] & changed[1], set[2] & changed[2], set[3] & changed[3]};
-        if ((touched[0] | touched[1] | touched[2] | touched[3]) == 0) continue;
-        const uint8_t best = brightest_[block];
-        if (touched[best >> 6] & (uint64_t{1} << (best & 63))) {
-          brightest_[block] = Brightest(set);
-          continue;
+      std::array<const uint64_t*, 256> changed_blocks_holding;
+      int changed_count = 0;
+      for (int index = 0; index < 256; ++index) {
+        if (changed[index >> 6] & (uint64_t{1} << (index & 63))) {
+          changed_blocks_holding[changed_count++] = &blocks_holding_index_[index * words_per_index_];
         }
-        const uint8_t best_touched = Brightest(touched);
-        if (rank_[best_touched] > rank_[best]) brightest_[block] = best_touched;
+      }
+      for (size_t word = 0; word < words_per_index_; ++word) {
+        uint64_t touched_blocks = 0;
+        for (int changed_index = 0; changed_index < changed_count; ++changed_index) {
+          touched_blocks |= changed_blocks_holding[changed_index][word];
+        }
+        while (touched_blocks != 0) {
+          const size_t block = word * 64 + static_cast<size_t>(__builtin_ctzll(touched_blocks));
+          touched_blocks &= touched_blocks - 1;
+          const IndexSet& set = index_sets_[block];
+          const IndexSet touched{set[0] & changed[0], set[1] & changed[1], set[2] & changed[2], set[3] & changed[3]};
+          const uint8_t best = brightest_[block];
+          if (touched[best >> 6] & (uint64_t{1} << (best & 63))) {
+            brightest_[block] = Brightest(set);
+            continue;
+          }
+          const uint8_t best_touched = Brightest(touched);
+          if (rank_[best_touched] > rank_[best]) brightest_[block] = best_touched;
+        }
       }
     }
   }

@@ -52,6 +52,8 @@ class TerminalDisplay : public Display {
 
   // Output counted since the display opened.
   TerminalOutputStatistics OutputStatistics() const;
+  // For benchmarks: writes the picture in `encoding` from the next frame on.
+  void SetGraphicsEncoding(GraphicsEncoding encoding) { graphics_renderer_.SetEncoding(encoding); }
 
  private:
   // Waits until `deadline_ns`, or with a negative deadline until a key is typed.

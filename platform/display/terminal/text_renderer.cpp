@@ -11,17 +11,27 @@
 namespace platform {
 namespace {
 
+// The exact VGA colour where 24-bit colour is known; else the nearest of the xterm entries whose colours are fixed,
+// not the 16 that terminals theme; with fewer than 256 colours the 16 in PC order, whatever the theme made of them.
 TerminalColour TextColour(int pc_colour, ColourDepth depth) {
   TerminalColour colour;
-  if (depth == ColourDepth::kTrueColour) {
-    const Rgb rgb = VgaTextColour(pc_colour);
-    colour.kind = TerminalColour::Kind::kRgb;
-    colour.red = rgb.red;
-    colour.green = rgb.green;
-    colour.blue = rgb.blue;
-  } else {
-    colour.kind = TerminalColour::Kind::kAnsi;
-    colour.index = static_cast<uint8_t>(AnsiColourForPcColour(pc_colour));
+  switch (depth) {
+    case ColourDepth::kTrueColour: {
+      const Rgb rgb = VgaTextColour(pc_colour);
+      colour.kind = TerminalColour::Kind::kRgb;
+      colour.red = rgb.red;
+      colour.green = rgb.green;
+      colour.blue = rgb.blue;
+      break;
+    }
+    case ColourDepth::kIndexed256:
+      colour.kind = TerminalColour::Kind::kIndexed;
+      colour.index = static_cast<uint8_t>(NearestXterm256IndexForPcColour(pc_colour));
+      break;
+    case ColourDepth::kSixteen:
+      colour.kind = TerminalColour::Kind::kAnsi;
+      colour.index = static_cast<uint8_t>(AnsiColourForPcColour(pc_colour));
+      break;
   }
   return colour;
 }

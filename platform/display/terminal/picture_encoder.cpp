@@ -1,0 +1,267 @@
+// The choice of glyph and move for each changed picture cell. A cell's two
+// colours go to the terminal as foreground and background in the order its
+// glyph needs; which order, or which one-colour glyph, is decided by about
+// what it costs in bytes, together with the next changed cell.
+#include "platform/display/terminal/picture_encoder.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kSpace = " ";
+constexpr std::string_view kUpperHalfBlock = "\u2580";
+constexpr std::string_view kLowerHalfBlock = "\u2584";
+constexpr std::string_view kFullBlock = "\u2588";
+
+// A code that stands for no picture colour: a colour in force that the picture did not set.
+constexpr uint32_t kNoCode = 0xFFFFFFFF;
+
+// The colours in force on the terminal, as codes.
+struct Pen {
+  bool known = false;
+  uint32_t foreground = kNoCode;
+  uint32_t background = kNoCode;
+};
+
+// One way of writing a cell: its glyph in two colours.
+struct CellWriting {
+  std::string_view glyph;
+  uint32_t foreground = kNoCode;
+  uint32_t background = kNoCode;
+};
+
+class FewestBytesEncoder {
+ public:
+  FewestBytesEncoder(const PictureLayout& layout, const std::vector<PictureCell>& cells,
+                     std::vector<PictureCell>& shown, AnsiOutput& output, std::vector<uint32_t>& changed)
+      : layout_(layout),
+        cells_(cells),
+        shown_(shown),
+        output_(output),
+        changed_(changed),
+        // About what a colour costs in a graphic rendition: "38;2;170;85;0;" or "38;5;130;".
+        colour_cost_(layout.true_colour ? 14 : 9) {
+    if (const CellStyle* in_force = output.StyleInForce(); in_force != nullptr && !in_force->blink) {
+      pen_.known = true;
+      pen_.foreground = CodeOf(in_force->foreground);
+      pen_.background = CodeOf(in_force->background);
+    }
+  }
+
+  void Encode() {
+    FindChangedCells();
+    int at_row = -1;
+    int at_column = -1;  // the picture column the terminal's cursor stands at; -1 when not known
+    for (size_t next = 0; next < changed_.size(); ++next) {
+      const uint32_t index = changed_[next];
+      const int row = static_cast<int>(index / static_cast<uint32_t>(layout_.columns));
+      const int column = static_cast<int>(index % static_cast<uint32_t>(layout_.columns));
+      if (row != at_row) at_column = -1;
+      if (column != at_column) MoveOver(row, at_column, column);
+      const CellWriting writing =
+          Best(cells_[index], next + 1 < changed_.size() ? &cells_[changed_[next + 1]] : nullptr);
+      Write(writing);
+      shown_[index] = cells_[index];
+      at_row = row;
+      // After the terminal's last column the cursor waits at the edge, so its place is not known.
+      at_column = layout_.left_column + column + 1 < layout_.terminal_columns ? column + 1 : -1;
+    }
+  }
+
+ private:
+  size_t Index(int row, int column) const { return static_cast<size_t>(row) * layout_.columns + column; }
+
+  uint32_t CodeOf(const TerminalColour& colour) const {
+    if (layout_.true_colour && colour.kind == TerminalColour::Kind::kRgb) {
+      return (uint32_t{colour.red} << 16) | (uint32_t{colour.green} << 8) | colour.blue;
+    }
+    if (!layout_.true_colour && colour.kind == TerminalColour::Kind::kIndexed) return colour.index;
+    return kNoCode;
+  }
+
+  // The visible cells that differ from what is shown, row by row; rows that are the same are skipped whole.
+  void FindChangedCells() {
+    changed_.clear();
+    for (int row = 0; row < layout_.visible_rows; ++row) {
+      const size_t start = Index(row, 0);
+      const auto wanted = cells_.begin() + static_cast<long>(start);
+      const auto now = shown_.begin() + static_cast<long>(start);
+      if (std::equal(wanted, wanted + layout_.visible_columns, now)) continue;
+      for (int column = 0; column < layout_.visible_columns; ++column) {
+        if (wanted[column] != now[column]) changed_.push_back(static_cast<uint32_t>(start + column));
+      }
+    }
+  }
+
+  // The ways of writing `cell` after `pen`: at most two.
+  int Writings(const PictureCell& cell, const Pen& pen, CellWriting writings[2]) const {
+    if (cell.upper == cell.lower || !layout_.half_blocks) {
+      // One colour: a space in it as background, or a full block in it as foreground.
+      const uint32_t colour = cell.upper;
+      writings[0] = CellWriting{kSpace, pen.known ? pen.foreground : colour, colour};
+      if (!layout_.half_blocks) return 1;
+      writings[1] = CellWriting{kFullBlock, colour, pen.known ? pen.background : colour};
+      return 2;
+    }
+    writings[0] = CellWriting{kUpperHalfBlock, cell.upper, cell.lower};
+    writings[1] = CellWriting{kLowerHalfBlock, cell.lower, cell.upper};
+    return 2;
+  }
+
+  // About the bytes of `writing` after `pen`: its glyph and the colours it changes.
+  int Cost(const CellWriting& writing, const Pen& pen) const {
+    const int glyph = static_cast<int>(writing.glyph.size());
+    if (!pen.known) return glyph + 4 + 2 * colour_cost_;
+    const int changes = (writing.foreground != pen.foreground) + (writing.background != pen.background);
+    return glyph + (changes == 0 ? 0 : 2 + changes * colour_cost_);
+  }
+
+  static Pen PenAfter(const CellWriting& writing) { return Pen{true, writing.foreground, writing.background}; }
+
+  // The writing of `cell` with the fewest bytes for it and the `next` changed cell (if any) together; on a tie the
+  // first of Writings, so that a one-colour cell prefers the one-byte space.
+  CellWriting Best(const PictureCell& cell, const PictureCell* next) const {
+    CellWriting writings[2];
+    const int count = Writings(cell, pen_, writings);
+    int best = 0;
+    int best_cost = 0;
+    for (int choice = 0; choice < count; ++choice) {
+      int cost = Cost(writings[choice], pen_);
+      if (next != nullptr) {
+        const Pen after = PenAfter(writings[choice]);
+        CellWriting next_writings[2];
+        const int next_count = Writings(*next, after, next_writings);
+        int next_cost = Cost(next_writings[0], after);
+        if (next_count > 1) next_cost = std::min(next_cost, Cost(next_writings[1], after));
+        cost += next_cost;
+      }
+      if (choice == 0 || cost < best_cost) {
+        best = choice;
+        best_cost = cost;
+      }
+    }
+    return writings[best];
+  }
+
+  void Write(const CellWriting& writing) {
+    if (!pen_.known || writing.foreground != pen_.foreground || writing.background != pen_.background) {
+      // Colours kept from before keep their form; the others come from their codes.
+      const CellStyle* in_force = output_.StyleInForce();
+      CellStyle style = in_force != nullptr ? *in_force : CellStyle{};
+      style.blink = false;
+      if (!pen_.known || writing.foreground != pen_.foreground) {
+        style.foreground = ColourOfCode(writing.foreground, layout_.true_colour);
+      }
+      if (!pen_.known || writing.background != pen_.background) {
+        style.background = ColourOfCode(writing.background, layout_.true_colour);
+      }
+      output_.SetStyle(style);
+      pen_ = PenAfter(writing);
+    }
+    output_.Text(writing.glyph);
+  }
+
+  // The glyph that shows unchanged `cell` again with the pen as it is, or an empty one when none can.
+  std::string_view GlyphWithoutChange(const PictureCell& cell) const {
+    if (!pen_.known) return {};
+    CellWriting writings[2];
+    const int count = Writings(cell, pen_, writings);
+    for (int choice = 0; choice < count; ++choice) {
+      if (writings[choice].foreground == pen_.foreground && writings[choice].background == pen_.background) {
+        return writings[choice].glyph;
+      }
+    }
+    return {};
+  }
+
+  // Brings the cursor from picture column `from_column` (-1: not known) to `to_column` on `row`: by position, by
+  // stepping forward, or by writing the unchanged cells between again, whichever is shortest.
+  void MoveOver(int row, int from_column, int to_column) {
+    const int terminal_row = layout_.top_row + row;
+    const int terminal_column = layout_.left_column + to_column;
+    if (from_column < 0 || from_column > to_column) {
+      output_.MoveTo(terminal_row, terminal_column);
+      return;
+    }
+    const int position_cost = AnsiOutput::MoveToLength(terminal_row, terminal_column);
+    const int forward_cost = AnsiOutput::CursorForwardLength(to_column - from_column);
+    const int move_cost = std::min(position_cost, forward_cost);
+    int rewrite_cost = 0;
+    for (int column = from_column; column < to_column && rewrite_cost < move_cost; ++column) {
+      const std::string_view glyph = GlyphWithoutChange(cells_[Index(row, column)]);
+      rewrite_cost = glyph.empty() ? move_cost : rewrite_cost + static_cast<int>(glyph.size());
+    }
+    if (rewrite_cost < move_cost) {
+      for (int column = from_column; column < to_column; ++column) {
+        output_.Text(GlyphWithoutChange(cells_[Index(row, column)]));
+      }
+    } else if (forward_cost < position_cost) {
+      output_.CursorForward(to_column - from_column);
+    } else {
+      output_.MoveTo(terminal_row, terminal_column);
+    }
+  }
+
+  const PictureLayout& layout_;
+  const std::vector<PictureCell>& cells_;
+  std::vector<PictureCell>& shown_;
+  AnsiOutput& output_;
+  std::vector<uint32_t>& changed_;
+  const int colour_cost_;
+  Pen pen_;
+};
+
+void EncodeAsUpperHalfBlocks(const PictureLayout& layout, const std::vector<PictureCell>& cells,
+                             std::vector<PictureCell>& shown, AnsiOutput& output) {
+  for (int row = 0; row < layout.visible_rows; ++row) {
+    int next_column = -1;  // where the terminal's cursor stands after the last cell written
+    for (int column = 0; column < layout.visible_columns; ++column) {
+      const size_t index = static_cast<size_t>(row) * layout.columns + column;
+      const PictureCell& cell = cells[index];
+      if (cell == shown[index]) continue;
+      shown[index] = cell;
+      if (column != next_column) output.MoveTo(layout.top_row + row, layout.left_column + column);
+      if (cell.upper == cell.lower) {
+        output.SetBackground(ColourOfCode(cell.lower, layout.true_colour));
+        output.Text(kSpace);
+      } else {
+        CellStyle style;
+        style.foreground = ColourOfCode(cell.upper, layout.true_colour);
+        style.background = ColourOfCode(cell.lower, layout.true_colour);
+        output.SetStyle(style);
+        output.Text(kUpperHalfBlock);
+      }
+      next_column = layout.left_column + column + 1 < layout.terminal_columns ? column + 1 : -1;
+    }
+  }
+}
+
+}  // namespace
+
+TerminalColour ColourOfCode(uint32_t code, bool true_colour) {
+  TerminalColour colour;
+  if (true_colour) {
+    colour.kind = TerminalColour::Kind::kRgb;
+    colour.red = static_cast<uint8_t>(code >> 16);
+    colour.green = static_cast<uint8_t>(code >> 8);
+    colour.blue = static_cast<uint8_t>(code);
+  } else {
+    colour.kind = TerminalColour::Kind::kIndexed;
+    colour.index = static_cast<uint8_t>(code);
+  }
+  return colour;
+}
+
+void PictureEncoder::Encode(const PictureLayout& layout, GraphicsEncoding encoding,
+                            const std::vector<PictureCell>& cells, std::vector<PictureCell>& shown,
+                            AnsiOutput& output) {
+  if (encoding == GraphicsEncoding::kUpperHalfBlocks) {
+    EncodeAsUpperHalfBlocks(layout, cells, shown, output);
+  } else {
+    FewestBytesEncoder(layout, cells, shown, output, changed_cells_).Encode();
+  }
+}
+
+}  // namespace platform
