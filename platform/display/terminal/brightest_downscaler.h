@@ -54,6 +54,7 @@ class BrightestDownscaler {
   std::vector<uint8_t> block_rebuilt_;
   std::vector<uint32_t> rebuilt_blocks_;
   bool all_rebuilt_ = true;
+  std::vector<uint32_t> whole_looks_;  // blocks whose brightest turned darker, kept to reuse its storage
   // Each index's brightness rank under the palette of the last BrightestIndices.
   std::array<uint32_t, 256> rank_{};
   bool ranks_known_ = false;

@@ -5,6 +5,7 @@
 #include "platform/display/terminal/picture_encoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace platform {
@@ -86,9 +87,9 @@ class FewestBytesEncoder {
     changed_.clear();
     for (int row = 0; row < layout_.visible_rows; ++row) {
       const size_t start = Index(row, 0);
-      const auto wanted = cells_.begin() + static_cast<long>(start);
-      const auto now = shown_.begin() + static_cast<long>(start);
-      if (std::equal(wanted, wanted + layout_.visible_columns, now)) continue;
+      const PictureCell* wanted = &cells_[start];
+      const PictureCell* now = &shown_[start];
+      if (std::memcmp(wanted, now, sizeof(PictureCell) * static_cast<size_t>(layout_.visible_columns)) == 0) continue;
       for (int column = 0; column < layout_.visible_columns; ++column) {
         if (wanted[column] != now[column]) changed_.push_back(static_cast<uint32_t>(start + column));
       }
