@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/welcome_page_text.h"
+#include "tests/terminal/screen_model.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace {
@@ -84,8 +85,10 @@ int LitPictureHalves(const PaneCapture& capture) {
   for (const auto& row : capture.rows) {
     for (const auto& cell : row) {
       if (!cell.captured) continue;  // erased to the background
-      const std::string upper = key(cell.glyph == "\u2580" ? cell.foreground : cell.background);
-      const std::string lower = key(cell.background);
+      const terminal_testing::CellHalves cell_halves =
+          terminal_testing::HalvesOf(cell.glyph, cell.foreground, cell.background);
+      const std::string upper = key(cell_halves.upper);
+      const std::string lower = key(cell_halves.lower);
       halves.push_back(upper);
       halves.push_back(lower);
       ++counts[upper];
@@ -99,19 +102,24 @@ int LitPictureHalves(const PaneCapture& capture) {
 
 struct WelcomeColourCase {
   const char* name;
+  const char* term;
   bool true_colour;
   TerminalColour foreground;
   TerminalColour background;
 };
 
 TEST(TerminalEndToEnd, WelcomePageTextsColoursAndCursor) {
+  const TerminalColour fixed_yellow{TerminalColour::Kind::kIndexed, 227, 0, 0, 0};   // FFFF5F
+  const TerminalColour fixed_magenta{TerminalColour::Kind::kIndexed, 127, 0, 0, 0};  // AF00AF
   const WelcomeColourCase cases[] = {
-      {"24-bit", true, RgbColour(0xFF, 0xFF, 0x55), RgbColour(0xAA, 0x00, 0xAA)},
-      {"16 colours in PC order", false, AnsiColour(11), AnsiColour(5)},
+      {"24-bit", "xterm-256color", true, RgbColour(0xFF, 0xFF, 0x55), RgbColour(0xAA, 0x00, 0xAA)},
+      {"256 colours: the nearest fixed entries", "xterm-256color", false, fixed_yellow, fixed_magenta},
+      {"16 colours in PC order", "xterm-16color", false, AnsiColour(11), AnsiColour(5)},
   };
   for (const WelcomeColourCase& colour_case : cases) {
     SCOPED_TRACE(colour_case.name);
     PaneOptions options;
+    options.term = colour_case.term;
     options.true_colour = colour_case.true_colour;
     TmuxSession session(options);
     ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
