@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/terminal/colour_mapping.h"
 #include "tests/terminal/screen_model.h"
 
 namespace {
@@ -75,6 +76,24 @@ void ExpectModelShows(const ScreenModel& model, const PictureLayout& layout, con
   }
 }
 
+uint32_t Brightness(const platform::TerminalColour& colour) {
+  const platform::Rgb rgb = colour.kind == platform::TerminalColour::Kind::kIndexed
+                                ? platform::Xterm256Colour(colour.index)
+                                : platform::Rgb{colour.red, colour.green, colour.blue};
+  return 299u * rgb.red + 587u * rgb.green + 114u * rgb.blue;
+}
+
+// A lower half or full block leaves the bottom pixel row to the background in some terminals: it must not be brighter.
+void ExpectNoBrighterBackgroundUnderBlocks(const ScreenModel& model, const PictureLayout& layout) {
+  for (int row = 0; row < layout.visible_rows; ++row) {
+    for (int column = 0; column < layout.visible_columns; ++column) {
+      const terminal_testing::ModelCell& cell = model.At(layout.left_column + column, layout.top_row + row);
+      if (cell.glyph != "\u2584" && cell.glyph != "\u2588") continue;
+      EXPECT_LE(Brightness(cell.background), Brightness(cell.foreground)) << "cell " << column << "," << row;
+    }
+  }
+}
+
 // How many sequences of the kind that ends in `final_byte` (m: colours, H: cursor position, C: cursor forward).
 int SequencesEndingIn(const std::string& bytes, char final_byte) {
   int count = 0;
@@ -94,8 +113,9 @@ TEST(PictureEncoder, TakesTheGlyphThatReusesTheColoursInForce) {
     std::string glyphs;
     int colour_changes;
   } cases[] = {
+      // By brightness: blue < red < green.
       {"bottom colour in the foreground, top in the background: lower half block",
-       {{kRed, kGreen}, {kGreen, kRed}},
+       {{kGreen, kRed}, {kRed, kGreen}},
        true,
        "\u2580\u2584",
        1},
@@ -115,10 +135,21 @@ TEST(PictureEncoder, TakesTheGlyphThatReusesTheColoursInForce) {
        true,
        "\u2580 ",
        2},
-      {"one new colour as the foreground, a full block, when the next cell keeps the background",
-       {{kRed, kGreen}, {kBlue, kBlue}, {kBlue, kGreen}},
+      {"one new colour as the foreground, a full block, when the next cell keeps the darker background",
+       {{kGreen, kBlue}, {kRed, kRed}, {kRed, kBlue}},
        true,
        "\u2580\u2588\u2580",
+       2},
+      // The glyph may leave the cell's bottom row to the background: never a brighter one there.
+      {"no full block on a brighter background",
+       {{kRed, kGreen}, {kBlue, kBlue}, {kBlue, kGreen}},
+       true,
+       "\u2580 \u2584",
+       3},
+      {"no lower half block under a brighter upper half",
+       {{kBlue, kBlue}, {kGreen, kGreen}, {kGreen, kBlue}},
+       true,
+       " \u2588\u2580",
        2},
       {"without block glyphs: spaces, a colour change for each new colour",
        {{kRed, kRed}, {kGreen, kGreen}, {kGreen, kGreen}, {kRed, kRed}},
@@ -220,6 +251,7 @@ TEST(PictureEncoder, AnyChangeOfAnyPictureShowsExactlyInBothEncodings) {
     for (int frame = 0; frame < 3; ++frame) {
       EncodeInto(layout, encoding, cells, shown, model);
       ASSERT_NO_FATAL_FAILURE(ExpectModelShows(model, layout, cells));
+      ExpectNoBrighterBackgroundUnderBlocks(model, layout);
       for (PictureCell& cell : cells) {
         if (random() % 3 == 0) cell = random_cell();
       }

@@ -5,8 +5,12 @@
 #include "platform/display/terminal/picture_encoder.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "platform/display/terminal/colour_mapping.h"
 
 namespace platform {
 namespace {
@@ -96,7 +100,24 @@ class FewestBytesEncoder {
     }
   }
 
-  // The ways of writing `cell` after `pen`: at most two.
+  // How bright the colour of `code` looks (kNoCode: not known, so counted as the brightest).
+  uint32_t Brightness(uint32_t code) const {
+    if (code == kNoCode) return UINT32_MAX;
+    if (layout_.true_colour)
+      return LumaOf(Rgb{static_cast<uint8_t>(code >> 16), static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)});
+    static const std::array<uint32_t, 256> indexed = [] {
+      std::array<uint32_t, 256> table{};
+      for (int index = 16; index < 256; ++index) table[index] = LumaOf(Xterm256Colour(index));
+      return table;
+    }();
+    return indexed[code & 0xFF];
+  }
+  static uint32_t LumaOf(const Rgb& colour) { return 299u * colour.red + 587u * colour.green + 114u * colour.blue; }
+
+  // The ways of writing `cell` after `pen`: at most two. Terminals that take the block glyphs from a font (xterm,
+  // st) leave the bottom pixel row of the cell partly to the background at some font sizes. So the lower half and
+  // the full block are only taken where that background is no brighter than the colour it should be: what shows
+  // then is a lit half a little shorter, never a lit line under a dark half.
   int Writings(const PictureCell& cell, const Pen& pen, CellWriting writings[2]) const {
     if (cell.upper == cell.lower || !layout_.half_blocks) {
       // One colour: a space in it as background, or a full block in it as foreground.
@@ -104,11 +125,11 @@ class FewestBytesEncoder {
       writings[0] = CellWriting{kSpace, pen.known ? pen.foreground : colour, colour};
       if (!layout_.half_blocks) return 1;
       writings[1] = CellWriting{kFullBlock, colour, pen.known ? pen.background : colour};
-      return 2;
+      return Brightness(writings[1].background) <= Brightness(colour) ? 2 : 1;
     }
     writings[0] = CellWriting{kUpperHalfBlock, cell.upper, cell.lower};
     writings[1] = CellWriting{kLowerHalfBlock, cell.lower, cell.upper};
-    return 2;
+    return Brightness(cell.upper) <= Brightness(cell.lower) ? 2 : 1;
   }
 
   // About the bytes of `writing` after `pen`: its glyph and the colours it changes.
