@@ -1,7 +1,7 @@
 // The choice of glyph and move for each changed picture cell. A cell's two
 // colours go to the terminal as foreground and background in the order its
 // glyph needs; which order, or which one-colour glyph, is decided by about
-// what it costs in bytes, together with the next changed cell.
+// what it costs in bytes, together with the next changed cell in row order.
 #include "platform/display/terminal/picture_encoder.h"
 
 #include <algorithm>
@@ -20,32 +20,31 @@ constexpr std::string_view kUpperHalfBlock = "\u2580";
 constexpr std::string_view kLowerHalfBlock = "\u2584";
 constexpr std::string_view kFullBlock = "\u2588";
 
-// A code that stands for no picture colour: a colour in force that the picture did not set.
-constexpr uint32_t kNoCode = 0xFFFFFFFF;
-
 // The colours in force on the terminal, as codes.
 struct Pen {
   bool known = false;
-  uint32_t foreground = kNoCode;
-  uint32_t background = kNoCode;
+  uint32_t foreground = kNoColourCode;
+  uint32_t background = kNoColourCode;
 };
 
 // One way of writing a cell: its glyph in two colours.
 struct CellWriting {
   std::string_view glyph;
-  uint32_t foreground = kNoCode;
-  uint32_t background = kNoCode;
+  uint32_t foreground = kNoColourCode;
+  uint32_t background = kNoColourCode;
 };
 
 class FewestBytesEncoder {
  public:
   FewestBytesEncoder(const PictureLayout& layout, const std::vector<PictureCell>& cells,
-                     std::vector<PictureCell>& shown, AnsiOutput& output, std::vector<uint32_t>& changed)
+                     std::vector<PictureCell>& shown, AnsiOutput& output, std::vector<uint32_t>& changed,
+                     PictureWriteOrder& order)
       : layout_(layout),
         cells_(cells),
         shown_(shown),
         output_(output),
         changed_(changed),
+        order_(order),
         // About what a colour costs in a graphic rendition: "38;2;170;85;0;" or "38;5;130;".
         colour_cost_(layout.true_colour ? 14 : 9) {
     if (const CellStyle* in_force = output.StyleInForce(); in_force != nullptr && !in_force->blink) {
@@ -57,17 +56,23 @@ class FewestBytesEncoder {
 
   void Encode() {
     FindChangedCells();
+    order_.Start(changed_, cells_, !layout_.half_blocks);
     int at_row = -1;
     int at_column = -1;  // the picture column the terminal's cursor stands at; -1 when not known
-    for (size_t next = 0; next < changed_.size(); ++next) {
-      const uint32_t index = changed_[next];
+    long position = -1;  // in changed_, of the cell written last
+    for (size_t written = 0; written < changed_.size(); ++written) {
+      // Without block glyphs only the background colour shows, so only it is worth sharing.
+      const bool pen_known = pen_.known;
+      position =
+          static_cast<long>(order_.Take(position, pen_known && layout_.half_blocks ? pen_.foreground : kNoColourCode,
+                                        pen_known ? pen_.background : kNoColourCode));
+      const uint32_t index = changed_[static_cast<size_t>(position)];
       const int row = static_cast<int>(index / static_cast<uint32_t>(layout_.columns));
       const int column = static_cast<int>(index % static_cast<uint32_t>(layout_.columns));
       if (row != at_row) at_column = -1;
       if (column != at_column) MoveOver(row, at_column, column);
-      const CellWriting writing =
-          Best(cells_[index], next + 1 < changed_.size() ? &cells_[changed_[next + 1]] : nullptr);
-      Write(writing);
+      const size_t next = order_.NextUntaken(static_cast<size_t>(position));
+      Write(Best(cells_[index], next < changed_.size() ? &cells_[changed_[next]] : nullptr));
       shown_[index] = cells_[index];
       at_row = row;
       // After the terminal's last column the cursor waits at the edge, so its place is not known.
@@ -83,7 +88,7 @@ class FewestBytesEncoder {
       return (uint32_t{colour.red} << 16) | (uint32_t{colour.green} << 8) | colour.blue;
     }
     if (!layout_.true_colour && colour.kind == TerminalColour::Kind::kIndexed) return colour.index;
-    return kNoCode;
+    return kNoColourCode;
   }
 
   // The visible cells that differ from what is shown, row by row; rows that are the same are skipped whole.
@@ -100,9 +105,9 @@ class FewestBytesEncoder {
     }
   }
 
-  // How bright the colour of `code` looks (kNoCode: not known, so counted as the brightest).
+  // How bright the colour of `code` looks (kNoColourCode: not known, so counted as the brightest).
   uint32_t Brightness(uint32_t code) const {
-    if (code == kNoCode) return UINT32_MAX;
+    if (code == kNoColourCode) return UINT32_MAX;
     if (layout_.true_colour)
       return LumaOf(Rgb{static_cast<uint8_t>(code >> 16), static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)});
     static const std::array<uint32_t, 256> indexed = [] {
@@ -231,6 +236,7 @@ class FewestBytesEncoder {
   std::vector<PictureCell>& shown_;
   AnsiOutput& output_;
   std::vector<uint32_t>& changed_;
+  PictureWriteOrder& order_;
   const int colour_cost_;
   Pen pen_;
 };
@@ -282,7 +288,7 @@ void PictureEncoder::Encode(const PictureLayout& layout, GraphicsEncoding encodi
   if (encoding == GraphicsEncoding::kUpperHalfBlocks) {
     EncodeAsUpperHalfBlocks(layout, cells, shown, output);
   } else {
-    FewestBytesEncoder(layout, cells, shown, output, changed_cells_).Encode();
+    FewestBytesEncoder(layout, cells, shown, output, changed_cells_, order_).Encode();
   }
 }
 

@@ -1,25 +1,21 @@
 // Writes the picture's changed cells to the terminal in few bytes: of the
-// four block glyphs it takes the one that reuses the colours in force, and
-// it moves over unchanged cells the cheapest way.
+// four block glyphs it takes the one that reuses the colours in force, it
+// writes next a cell that shares one, and it moves over unchanged cells the
+// cheapest way.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/display/terminal/ansi_output.h"
+#include "platform/display/terminal/picture_cell.h"
+#include "platform/display/terminal/picture_write_order.h"
 
 namespace platform {
 
-// What a picture cell shows: the colour code (0xRRGGBB, or an xterm index) of its upper half and of its lower half.
-struct PictureCell {
-  uint32_t upper = 0;
-  uint32_t lower = 0;
-  bool operator==(const PictureCell& other) const { return upper == other.upper && lower == other.lower; }
-  bool operator!=(const PictureCell& other) const { return !(*this == other); }
-};
-
 enum class GraphicsEncoding {
-  // ▀, ▄, █ or a space, whichever needs the fewest colour changes; cursor-forward or rewriting over unchanged cells.
+  // ▀, ▄, █ or a space, whichever needs the fewest colour changes, the cells in an order that shares colours;
+  // cursor-forward or rewriting over unchanged cells.
   kFewestBytes,
   // Every changed cell as ▀ in its two colours or as a space, a cursor move before each run of them: how earlier
   // versions wrote the picture, kept for benchmarks to compare with.
@@ -50,7 +46,9 @@ class PictureEncoder {
               std::vector<PictureCell>& shown, AnsiOutput& output);
 
  private:
-  std::vector<uint32_t> changed_cells_;  // kept to reuse its storage from frame to frame
+  // Kept to reuse their storage from frame to frame.
+  std::vector<uint32_t> changed_cells_;
+  PictureWriteOrder order_;
 };
 
 }  // namespace platform
