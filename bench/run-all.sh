@@ -7,7 +7,7 @@ set -uo pipefail
 build_dir=$(cd "${1:-build}" && pwd) || exit 1
 cd "$(dirname "$0")/.."
 # The lengths the benchmarks are judged at: pace 20 s a mode, terminal and
-# window 30 s a scenario. About six minutes in all, run one after the other
+# window 30 s a scenario. About eight minutes in all, run one after the other
 # because side by side they would share the cores and skew the CPU figures.
 pace_seconds=20
 terminal_seconds=30
@@ -72,12 +72,26 @@ row "RSS growth 10^5 -> 10^7 steps (%)" steps-rss-growth-percent "<=" 1
 for mode in 320x200 640x480 800x600 1024x768; do
   row "pace ratio, memory display, $mode" "pace-ratio-$mode" "<=" 1.01
 done
-for size in 1024x768 320x200; do
-  row "terminal $size: bytes/s" "terminal-$size-bytes-per-second" "<=" 100000
-  row "terminal $size: frames/s" "terminal-$size-frames-per-second" "<=" 30
-  row "terminal $size: program CPU (%)" "terminal-$size-program-cpu-percent" "<=" 3
-  row "terminal $size: tmux CPU (%)" "terminal-$size-tmux-cpu-percent" "<=" 10
-  row "terminal $size: pace ratio" "terminal-$size-pace-ratio" "<=" 1.02
+for size in 1024x768 320x200 1024x768-256; do
+  label="terminal $size"
+  [ "$size" = 1024x768-256 ] && label="terminal 1024x768, 256 colours"
+  row "$label: bytes/s" "terminal-$size-bytes-per-second" "<=" 30000
+  row "$label: frames/s" "terminal-$size-frames-per-second" "<=" 30
+  row "$label: program CPU (%)" "terminal-$size-program-cpu-percent" "<=" 3
+  row "$label: tmux CPU (%)" "terminal-$size-tmux-cpu-percent" "<=" 10
+  row "$label: pace ratio" "terminal-$size-pace-ratio" "<=" 1.02
+done
+# The terminal's picture against the upper half blocks alone, measured side by side in the same run.
+row "terminal 1024x768 after 8h: bytes/s" terminal-1024x768-8h-bytes-per-second "<=" 300000
+row "terminal 1024x768, 256 colours, after 8h: bytes/s" terminal-1024x768-256-8h-bytes-per-second "<=" 190000
+# Fresh, both CPU figures are too small to compare; after 8 h tmux must not work harder than before.
+for size in 1024x768 1024x768-8h 1024x768-256 1024x768-256-8h; do
+  tmux_target=-
+  case $size in *-8h) tmux_target=1 ;; esac
+  row "terminal $size: bytes / upper half blocks" "terminal-$size-bytes-over-upper-half-blocks" - -
+  row "terminal $size: tmux CPU / upper half blocks" "terminal-$size-tmux-cpu-over-upper-half-blocks" \
+    "$([ "$tmux_target" = - ] && echo - || echo "<=")" "$tmux_target"
+  row "terminal $size: program CPU / upper half blocks" "terminal-$size-program-cpu-over-upper-half-blocks" - -
 done
 row "window 1024x768 show: program CPU (%)" window-show-1024x768-cpu-percent "<=" 2
 row "window 1024x768 show: naive / incremental CPU" window-naive-over-incremental-1024x768 ">=" 10
@@ -91,7 +105,7 @@ row "window idle menu: peak RSS (MiB)" window-idle-menu-rss-mib "<=" 40
 # The picture fills over hours; these show what a long night costs. The
 # targets above are for a fresh show, so these are shown without one.
 for age in 1h 8h; do
-  row "terminal 1024x768 after $age of lights: bytes/s" "terminal-1024x768-$age-bytes-per-second" - -
+  [ "$age" = 1h ] && row "terminal 1024x768 after $age of lights: bytes/s" "terminal-1024x768-$age-bytes-per-second" - -
   row "terminal 1024x768 after $age: program CPU (%)" "terminal-1024x768-$age-program-cpu-percent" - -
   row "terminal 1024x768 after $age: tmux CPU (%)" "terminal-1024x768-$age-tmux-cpu-percent" - -
   row "window 1024x768 after $age of lights: program CPU (%)" "window-show-1024x768-$age-cpu-percent" - -

@@ -43,8 +43,11 @@ class MeasuringDisplay : public platform::Display {
   }
 
   platform::EndRequest PollKeys(const platform::VideoState& video, platform::KeyQueue& keys) override {
-    // The show polls once a step, at its end.
+    // The show polls once a step, at its end. The first second is left out: it holds the first frame, the whole
+    // picture, which a long show pays once.
     const int64_t now_ns = display_->NowNs();
+    if (settle_until_ns_ < 0) settle_until_ns_ = now_ns + kSettleNs;
+    if (now_ns < settle_until_ns_) return display_->PollKeys(video, keys);
     if (polls_ == 0) {
       first_poll_ns_ = now_ns;
       first_statistics_ = display_->OutputStatistics();
@@ -84,6 +87,8 @@ class MeasuringDisplay : public platform::Display {
  private:
   std::unique_ptr<platform::TerminalDisplay> display_;
   const char* report_path_;
+  static constexpr int64_t kSettleNs = 1'000'000'000;
+  int64_t settle_until_ns_ = -1;
   int64_t last_deadline_ns_ = -1;
   int64_t requested_pause_ms_ = 0;
   int64_t pause_ms_at_last_poll_ = 0;

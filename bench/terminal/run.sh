@@ -7,7 +7,9 @@
 # servers: with the display's own picture encoding and with the upper half
 # blocks earlier versions wrote, so the two are measured side by side under
 # the same load. Prints the output rate, frame rate, CPU of the program and
-# of the tmux server, and the pace against the pauses the show asked for.
+# of the tmux server, and the pace against the pauses the show asked for,
+# leaving out the first second of each show (its first frame is the whole
+# picture, which a long show pays once).
 # Usage: bench/terminal/run.sh [BUILD-DIR] [SECONDS]
 set -euo pipefail
 build_dir=${1:-build}
@@ -69,6 +71,7 @@ for scenario in "${scenarios[@]}"; do
     fi
   done
 
+  sleep 1  # as the program does, leave out the first second: the first frame holds the whole picture
   start_ns=$(now_ns)
   for encoding in "${encodings[@]}"; do
     program_start[$encoding]=$(cpu_ticks "${program_pid[$encoding]}")
