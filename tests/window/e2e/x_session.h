@@ -1,6 +1,5 @@
-// A private X server (Xvfb) for one test, the real program started on it,
-// and the X tools the tests drive it with: xdotool for keys, xwd for
-// screenshots read back pixel by pixel.
+// A private X server (Xvfb) for one test with the real program started on
+// it, driven with the X tools of tests/support/x_server.h.
 #pragma once
 
 #include <sys/types.h>
@@ -9,24 +8,15 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "tests/support/x_server.h"
 
 namespace window_e2e {
 
-// A screenshot of the whole screen as 0xRRGGBB pixels.
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-struct Box {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
+using testing_support::BoundingBoxOf;
+using testing_support::Box;
+using testing_support::CountInside;
+using testing_support::Screenshot;
 
 // How a program run ended.
 struct ProgramEnd {
@@ -43,8 +33,8 @@ class XSession {
   // Stops the program (if still running) and the X server.
   ~XSession();
 
-  bool ServerRunning() const { return server_pid_ > 0; }
-  const std::string& DisplayName() const { return display_name_; }
+  bool ServerRunning() const { return server_.Running(); }
+  const std::string& DisplayName() const { return server_.DisplayName(); }
 
   // Starts the real program on this display.
   void StartProgram();
@@ -53,10 +43,12 @@ class XSession {
   // Types xdotool key names (e.g. "1", "alt+n", "b") into the focused window.
   void Key(const std::string& key_names);
   // Takes a screenshot of the root window; empty when it failed.
-  Screenshot TakeScreenshot();
+  Screenshot TakeScreenshot() { return server_.TakeScreenshot(); }
   // Takes screenshots until `condition` holds or `timeout_ms` passed; returns the last one that held.
   std::optional<Screenshot> WaitForScreen(const std::function<bool(const Screenshot&)>& condition,
-                                          int timeout_ms = 8000);
+                                          int timeout_ms = 8000) {
+    return server_.WaitForScreen(condition, timeout_ms);
+  }
   // Waits for the program to end, for at most timeout_ms.
   std::optional<ProgramEnd> WaitForProgramEnd(int timeout_ms = 10000);
   // Sends the window manager's close request (WM_DELETE_WINDOW) to `window`.
@@ -66,25 +58,20 @@ class XSession {
   // Sends `signal_number` to the program.
   void SignalProgram(int signal_number);
   // Kills the X server under the running program.
-  void KillServer();
+  void KillServer() { server_.Kill(); }
   // The running program's process id, or -1 once it ended.
   pid_t ProgramPid() const { return program_pid_; }
   // What the program wrote to standard error.
   std::string ProgramErrorOutput() const;
 
  private:
-  std::string RunTool(const std::string& command) const;
+  std::string RunTool(const std::string& command) const { return server_.RunTool(command); }
 
-  pid_t server_pid_ = -1;
+  testing_support::XServer server_;
   pid_t program_pid_ = -1;
-  std::string display_name_;
   std::string work_folder_;
 };
 
-// The bounding box of every pixel of `colour`, or an empty box.
-Box BoundingBoxOf(const Screenshot& shot, uint32_t colour);
-// How many pixels of `colour` lie inside `box`.
-int CountInside(const Screenshot& shot, const Box& box, uint32_t colour);
 // The box of the text cell (column, row), counted from 1, in a text picture shown in `picture`.
 Box CellBox(const Box& picture, int column, int row);
 
