@@ -83,13 +83,16 @@ uint32_t Brightness(const platform::TerminalColour& colour) {
   return 299u * rgb.red + 587u * rgb.green + 114u * rgb.blue;
 }
 
-// A lower half or full block leaves the bottom pixel row to the background in some terminals: it must not be brighter.
+// Some terminals leave a pixel row at a block glyph's edge partly to the background: it must never be brighter.
 void ExpectNoBrighterBackgroundUnderBlocks(const ScreenModel& model, const PictureLayout& layout) {
   for (int row = 0; row < layout.visible_rows; ++row) {
     for (int column = 0; column < layout.visible_columns; ++column) {
       const terminal_testing::ModelCell& cell = model.At(layout.left_column + column, layout.top_row + row);
-      if (cell.glyph != "\u2584" && cell.glyph != "\u2588") continue;
-      EXPECT_LE(Brightness(cell.background), Brightness(cell.foreground)) << "cell " << column << "," << row;
+      if (cell.glyph == " ") continue;
+      if (Brightness(cell.background) > Brightness(cell.foreground)) {
+        ADD_FAILURE() << "brighter background under " << cell.glyph << " at " << column << "," << row;
+        return;
+      }
     }
   }
 }
@@ -114,45 +117,34 @@ TEST(PictureEncoder, TakesTheGlyphThatReusesTheColoursInForce) {
     int colour_changes;
   } cases[] = {
       // By brightness: blue < red < green.
-      {"bottom colour in the foreground, top in the background: lower half block",
+      {"two colours: the brighter in front, as the upper half block when it is above",
+       {{kGreen, kRed}},
+       true,
+       "\u2580",
+       1},
+      {"two colours: the brighter in front, as the lower half block when it is below",
+       {{kRed, kGreen}},
+       true,
+       "\u2584",
+       1},
+      {"the colours in force, the other way up: the other half block, no colour change",
        {{kGreen, kRed}, {kRed, kGreen}},
        true,
        "\u2580\u2584",
        1},
-      {"top colour in the foreground: upper half block on a new background",
-       {{kRed, kGreen}, {kRed, kBlue}},
+      {"one colour, the background in force: a space", {{kGreen, kRed}, {kRed, kRed}}, true, "\u2580 ", 1},
+      {"one colour, the foreground in force on a darker background: a full block",
+       {{kGreen, kRed}, {kGreen, kGreen}},
        true,
-       "\u2580\u2580",
-       2},
-      {"one colour, the background in force: a space", {{kRed, kGreen}, {kGreen, kGreen}}, true, "\u2580 ", 1},
-      {"one colour next: the cell before leaves it as the background, for a one-byte space",
-       {{kRed, kGreen}, {kRed, kRed}},
-       true,
-       "\u2584 ",
+       "\u2580\u2588",
        1},
       {"one new colour: a space in it, one byte rather than three",
-       {{kRed, kGreen}, {kBlue, kBlue}},
+       {{kGreen, kBlue}, {kRed, kRed}},
        true,
        "\u2580 ",
        2},
-      {"one new colour as the foreground, a full block, when the next cell keeps the darker background",
-       {{kGreen, kBlue}, {kRed, kRed}, {kRed, kBlue}},
-       true,
-       "\u2580\u2588\u2580",
-       2},
-      // The glyph may leave the cell's bottom row to the background: never a brighter one there.
-      {"no full block on a brighter background",
-       {{kRed, kGreen}, {kBlue, kBlue}, {kBlue, kGreen}},
-       true,
-       "\u2580 \u2580",
-       3},
-      {"no lower half block under a brighter upper half",
-       {{kBlue, kBlue}, {kGreen, kGreen}, {kGreen, kBlue}},
-       true,
-       " \u2588\u2580",
-       2},
       {"a cell in the colours in force is written next, even further on",
-       {{kRed, kGreen}, {kBlue, kBlue}, {kRed, kGreen}},
+       {{kGreen, kRed}, {kBlue, kBlue}, {kGreen, kRed}},
        true,
        "\u2580 \u2580",
        2},
@@ -256,7 +248,7 @@ TEST(PictureEncoder, AnyChangeOfAnyPictureShowsExactlyInBothEncodings) {
     for (int frame = 0; frame < 3; ++frame) {
       EncodeInto(layout, encoding, cells, shown, model);
       ASSERT_NO_FATAL_FAILURE(ExpectModelShows(model, layout, cells));
-      ExpectNoBrighterBackgroundUnderBlocks(model, layout);
+      if (encoding == GraphicsEncoding::kFewestBytes) ExpectNoBrighterBackgroundUnderBlocks(model, layout);
       for (PictureCell& cell : cells) {
         if (random() % 3 == 0) cell = random_cell();
       }

@@ -1,7 +1,7 @@
-// The choice of glyph and move for each changed picture cell. A cell's two
-// colours go to the terminal as foreground and background in the order its
-// glyph needs; which order, or which one-colour glyph, is decided by about
-// what it costs in bytes, together with the next changed cell in row order.
+// The choice of glyph and move for each changed picture cell: a cell's two
+// colours go to the terminal with the brighter as foreground, in the half
+// block that puts it where it belongs; a cell of one colour is a space or a
+// full block, whichever costs fewer bytes with the next changed cell.
 #include "platform/display/terminal/picture_encoder.h"
 
 #include <algorithm>
@@ -38,12 +38,13 @@ class FewestBytesEncoder {
  public:
   FewestBytesEncoder(const PictureLayout& layout, const std::vector<PictureCell>& cells,
                      std::vector<PictureCell>& shown, AnsiOutput& output, std::vector<uint32_t>& changed,
-                     PictureWriteOrder& order)
+                     std::vector<std::array<uint32_t, 2>>& keys, PictureWriteOrder& order)
       : layout_(layout),
         cells_(cells),
         shown_(shown),
         output_(output),
         changed_(changed),
+        keys_(keys),
         order_(order),
         // About what a colour costs in a graphic rendition: "38;2;170;85;0;" or "38;5;130;".
         colour_cost_(layout.true_colour ? 14 : 9) {
@@ -56,16 +57,16 @@ class FewestBytesEncoder {
 
   void Encode() {
     FindChangedCells();
-    order_.Start(changed_, cells_, !layout_.half_blocks);
+    keys_.resize(changed_.size());
+    for (size_t position = 0; position < changed_.size(); ++position)
+      keys_[position] = KeysOf(cells_[changed_[position]]);
+    order_.Start(keys_);
     int at_row = -1;
     int at_column = -1;  // the picture column the terminal's cursor stands at; -1 when not known
     long position = -1;  // in changed_, of the cell written last
     for (size_t written = 0; written < changed_.size(); ++written) {
-      // Without block glyphs only the background colour shows, so only it is worth sharing.
-      const bool pen_known = pen_.known;
-      position =
-          static_cast<long>(order_.Take(position, pen_known && layout_.half_blocks ? pen_.foreground : kNoColourCode,
-                                        pen_known ? pen_.background : kNoColourCode));
+      const std::array<uint32_t, 2> pen_keys = PenKeys();
+      position = static_cast<long>(order_.Take(position, pen_keys[0], pen_keys[1]));
       const uint32_t index = changed_[static_cast<size_t>(position)];
       const int row = static_cast<int>(index / static_cast<uint32_t>(layout_.columns));
       const int column = static_cast<int>(index % static_cast<uint32_t>(layout_.columns));
@@ -119,10 +120,11 @@ class FewestBytesEncoder {
   }
   static uint32_t LumaOf(const Rgb& colour) { return 299u * colour.red + 587u * colour.green + 114u * colour.blue; }
 
-  // The ways of writing `cell` after `pen`: at most two. Terminals that take the block glyphs from a font (xterm,
-  // st) leave the bottom pixel row of the cell partly to the background at some font sizes. So the lower half and
-  // the full block are only taken where that background is no brighter than the colour it should be: what shows
-  // then is a lit half a little shorter, never a lit line under a dark half.
+  // The ways of writing `cell` after `pen`: at most two. Two colours always go with the brighter one in front, as
+  // the upper or the lower half block: terminals that draw the blocks from a font (xterm, st) leave a pixel row at
+  // the glyph's edge partly to the background at some font sizes, and a darker background there only makes a lit
+  // half look a little smaller, where a brighter one would draw a lit line. So also the full block is only taken
+  // on a background no brighter than itself.
   int Writings(const PictureCell& cell, const Pen& pen, CellWriting writings[2]) const {
     if (cell.upper == cell.lower || !layout_.half_blocks) {
       // One colour: a space in it as background, or a full block in it as foreground.
@@ -132,9 +134,29 @@ class FewestBytesEncoder {
       writings[1] = CellWriting{kFullBlock, colour, pen.known ? pen.background : colour};
       return Brightness(writings[1].background) <= Brightness(colour) ? 2 : 1;
     }
-    writings[0] = CellWriting{kUpperHalfBlock, cell.upper, cell.lower};
-    writings[1] = CellWriting{kLowerHalfBlock, cell.lower, cell.upper};
-    return Brightness(cell.upper) <= Brightness(cell.lower) ? 2 : 1;
+    writings[0] = Brightness(cell.upper) >= Brightness(cell.lower)
+                      ? CellWriting{kUpperHalfBlock, cell.upper, cell.lower}
+                      : CellWriting{kLowerHalfBlock, cell.lower, cell.upper};
+    return 1;
+  }
+
+  // A colour in the part it is in: since the part follows from the colours, a later cell can only share a colour
+  // in force in the same part.
+  static uint32_t Key(uint32_t colour, bool foreground) {
+    if (colour == kNoColourCode) return kNoColourCode;
+    return colour * 2 + (foreground ? 1 : 0);
+  }
+  // What a following cell can share with `cell`: its colours, in the part (foreground or background) it takes them.
+  std::array<uint32_t, 2> KeysOf(const PictureCell& cell) const {
+    if (!layout_.half_blocks) return {Key(cell.upper, false), kNoColourCode};
+    if (cell.upper == cell.lower) return {Key(cell.upper, false), Key(cell.upper, true)};
+    const bool upper_brighter = Brightness(cell.upper) >= Brightness(cell.lower);
+    return {Key(cell.upper, upper_brighter), Key(cell.lower, !upper_brighter)};
+  }
+  // The keys of the colours in force; without block glyphs only the background shows, so only it can be shared.
+  std::array<uint32_t, 2> PenKeys() const {
+    if (!pen_.known) return {kNoColourCode, kNoColourCode};
+    return {layout_.half_blocks ? Key(pen_.foreground, true) : kNoColourCode, Key(pen_.background, false)};
   }
 
   // About the bytes of `writing` after `pen`: its glyph and the colours it changes.
@@ -236,6 +258,7 @@ class FewestBytesEncoder {
   std::vector<PictureCell>& shown_;
   AnsiOutput& output_;
   std::vector<uint32_t>& changed_;
+  std::vector<std::array<uint32_t, 2>>& keys_;
   PictureWriteOrder& order_;
   const int colour_cost_;
   Pen pen_;
@@ -288,7 +311,7 @@ void PictureEncoder::Encode(const PictureLayout& layout, GraphicsEncoding encodi
   if (encoding == GraphicsEncoding::kUpperHalfBlocks) {
     EncodeAsUpperHalfBlocks(layout, cells, shown, output);
   } else {
-    FewestBytesEncoder(layout, cells, shown, output, changed_cells_, order_).Encode();
+    FewestBytesEncoder(layout, cells, shown, output, changed_cells_, cell_keys_, order_).Encode();
   }
 }
 

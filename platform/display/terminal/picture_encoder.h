@@ -4,6 +4,7 @@
 // cheapest way.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,8 +15,8 @@
 namespace platform {
 
 enum class GraphicsEncoding {
-  // ▀, ▄, █ or a space, whichever needs the fewest colour changes, the cells in an order that shares colours;
-  // cursor-forward or rewriting over unchanged cells.
+  // ▀ or ▄ with the brighter colour in front, █ or a space for one colour, whichever reuses the colours in force,
+  // the cells in an order that shares them; cursor-forward or rewriting over unchanged cells.
   kFewestBytes,
   // Every changed cell as ▀ in its two colours or as a space, a cursor move before each run of them: how earlier
   // versions wrote the picture, kept for benchmarks to compare with.
@@ -48,6 +49,7 @@ class PictureEncoder {
  private:
   // Kept to reuse their storage from frame to frame.
   std::vector<uint32_t> changed_cells_;
+  std::vector<std::array<uint32_t, 2>> cell_keys_;
   PictureWriteOrder order_;
 };
 

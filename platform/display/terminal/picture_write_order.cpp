@@ -1,6 +1,6 @@
-// Picking the next cell by a colour in force: each cell's colours put into
-// runs by colour through a hash table, and skip links over the cells
-// already written, so that a frame costs little more than its changed cells.
+// Picking the next cell by a key in force: each cell's keys put into runs
+// by key through a hash table, and skip links over the cells already
+// written, so that a frame costs little more than its changed cells.
 #include "platform/display/terminal/picture_write_order.h"
 
 #include <algorithm>
@@ -19,34 +19,31 @@ uint32_t PictureWriteOrder::FirstOpen(std::vector<uint32_t>& links, uint32_t at)
   return open;
 }
 
-uint32_t PictureWriteOrder::RunOf(uint32_t colour, bool add) {
-  const size_t mask = table_colours_.size() - 1;
-  for (size_t slot = (colour * 0x9E3779B1u) & mask;; slot = (slot + 1) & mask) {
-    if (table_colours_[slot] == colour) return table_runs_[slot];
-    if (table_colours_[slot] != kNoColourCode) continue;
+uint32_t PictureWriteOrder::RunOf(uint32_t key, bool add) {
+  const size_t mask = table_keys_.size() - 1;
+  for (size_t slot = (key * 0x9E3779B1u) & mask;; slot = (slot + 1) & mask) {
+    if (table_keys_[slot] == key) return table_runs_[slot];
+    if (table_keys_[slot] != kNoColourCode) continue;
     if (!add) return kNoRun;
-    table_colours_[slot] = colour;
+    table_keys_[slot] = key;
     table_runs_[slot] = static_cast<uint32_t>(run_starts_.size());
     run_starts_.push_back(0);
     return table_runs_[slot];
   }
 }
 
-void PictureWriteOrder::Start(const std::vector<uint32_t>& changed, const std::vector<PictureCell>& picture,
-                              bool one_colour) {
-  count_ = changed.size();
-  // At most two colours a cell; the table stays at most half full.
+void PictureWriteOrder::Start(const std::vector<std::array<uint32_t, 2>>& keys) {
+  count_ = keys.size();
+  // At most two keys a cell; the table stays at most half full.
   size_t table_size = 16;
   while (table_size < 4 * count_) table_size *= 2;
-  table_colours_.assign(table_size, kNoColourCode);
+  table_keys_.assign(table_size, kNoColourCode);
   table_runs_.resize(table_size);
   run_starts_.clear();
-  entries_of_cell_.resize(2 * count_);
   // First each run's size, counted in run_starts_, then each run's start.
-  for (size_t position = 0; position < count_; ++position) {
-    const PictureCell& cell = picture[changed[position]];
-    ++run_starts_[RunOf(cell.upper, true)];
-    if (!one_colour && cell.lower != cell.upper) ++run_starts_[RunOf(cell.lower, true)];
+  for (const std::array<uint32_t, 2>& cell_keys : keys) {
+    if (cell_keys[0] != kNoColourCode) ++run_starts_[RunOf(cell_keys[0], true)];
+    if (cell_keys[1] != kNoColourCode && cell_keys[1] != cell_keys[0]) ++run_starts_[RunOf(cell_keys[1], true)];
   }
   uint32_t start = 0;
   for (uint32_t& run_start : run_starts_) {
@@ -55,20 +52,20 @@ void PictureWriteOrder::Start(const std::vector<uint32_t>& changed, const std::v
     start += size;
   }
   run_starts_.push_back(start);
-  // Then the entries in position order, so that each run is in position order too.
+  // Then the entries in position order, so that each run is in position order too. A cell without a key points at
+  // the end entry, which is never taken.
   entry_positions_.resize(start);
+  entries_of_cell_.assign(2 * count_, start);
   std::vector<uint32_t>& next_entry_of_run = entry_links_;  // borrowed until the links are set below
   next_entry_of_run.assign(run_starts_.begin(), run_starts_.end() - 1);
   for (size_t position = 0; position < count_; ++position) {
-    const PictureCell& cell = picture[changed[position]];
     uint32_t* slots = &entries_of_cell_[2 * position];
-    const uint32_t upper_entry = next_entry_of_run[RunOf(cell.upper, false)]++;
-    entry_positions_[upper_entry] = static_cast<uint32_t>(position);
-    slots[0] = slots[1] = upper_entry;
-    if (!one_colour && cell.lower != cell.upper) {
-      const uint32_t lower_entry = next_entry_of_run[RunOf(cell.lower, false)]++;
-      entry_positions_[lower_entry] = static_cast<uint32_t>(position);
-      slots[1] = lower_entry;
+    for (int slot = 0; slot < 2; ++slot) {
+      const uint32_t key = keys[position][slot];
+      if (key == kNoColourCode || (slot == 1 && key == keys[position][0])) continue;
+      const uint32_t entry = next_entry_of_run[RunOf(key, false)]++;
+      entry_positions_[entry] = static_cast<uint32_t>(position);
+      slots[slot] = entry;
     }
   }
   // Every entry and position is open; the last link is the end, open for good.
@@ -83,9 +80,9 @@ size_t PictureWriteOrder::Distance(long after, size_t position) const {
                              static_cast<long>(count_));
 }
 
-size_t PictureWriteOrder::FirstHolding(uint32_t colour, long after) {
-  if (colour == kNoColourCode) return count_;
-  const uint32_t run = RunOf(colour, false);
+size_t PictureWriteOrder::FirstHolding(uint32_t key, long after) {
+  if (key == kNoColourCode) return count_;
+  const uint32_t run = RunOf(key, false);
   if (run == kNoRun) return count_;
   const uint32_t run_start = run_starts_[run];
   const uint32_t run_end = run_starts_[run + 1];
@@ -114,7 +111,7 @@ size_t PictureWriteOrder::Take(long after, uint32_t foreground, uint32_t backgro
   position_links_[position] = static_cast<uint32_t>(position + 1);
   for (int slot = 0; slot < 2; ++slot) {
     const uint32_t entry = entries_of_cell_[2 * position + slot];
-    entry_links_[entry] = entry + 1;
+    if (entry < entry_positions_.size()) entry_links_[entry] = entry + 1;
   }
   return position;
 }

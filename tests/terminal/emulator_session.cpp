@@ -1,0 +1,229 @@
+// xterm and st started on Xvfb with a font whose block glyphs fill their
+// cells exactly, the program in them through a small shell script that
+// records its process id and exit code, and the window's cells read back.
+#include "tests/terminal/emulator_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace terminal_testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kWindowTitle = "dazzle-beads-under-test";
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char character : text) {
+    if (character == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += character;
+    }
+  }
+  return quoted + "'";
+}
+
+// The emulator's command line. DejaVu Sans Mono at these sizes (10x20 cells in xterm, 10x19 in st) draws the block
+// glyphs edge to edge, so a half's colour can be read anywhere inside it.
+std::string EmulatorCommand(const EmulatorOptions& options, const std::string& script) {
+  const std::string size = std::to_string(options.columns) + "x" + std::to_string(options.rows) + "+0+0";
+  if (options.emulator == Emulator::kXterm) {
+    return "exec xterm -geometry " + size + " -b 0 -bw 0 -fa 'DejaVu Sans Mono' -fs 12 -T " + kWindowTitle +
+           " -xrm 'XTerm*allowTitleOps: false' " + options.emulator_arguments + " -e sh " + Quoted(script);
+  }
+  return "exec st -g " + size + " -f 'DejaVu Sans Mono:pixelsize=16' -t " + kWindowTitle + " " +
+         options.emulator_arguments + " -e sh " + Quoted(script);
+}
+
+bool ProcessEnded(pid_t pid, int timeout_ms) {
+  const auto give_up = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  do {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (Clock::now() < give_up);
+  return false;
+}
+
+}  // namespace
+
+EmulatorSession::EmulatorSession(const EmulatorOptions& options)
+    : columns_(options.columns), rows_(options.rows), border_(options.emulator == Emulator::kSt ? 2 : 0) {
+  if (!server_.Running()) return;
+  char directory_template[] = "/tmp/dazzle-emulator-XXXXXX";
+  if (mkdtemp(directory_template) == nullptr) return;
+  directory_ = directory_template;
+
+  std::ostringstream script;
+  script << "cd " << Quoted(directory_) << "\n"
+         << "ulimit -c 0\n"
+         << "env -u LC_ALL -u LC_CTYPE -u DISPLAY -u WAYLAND_DISPLAY "
+         << (options.colour_term.empty() ? "-u COLORTERM" : "COLORTERM=" + Quoted(options.colour_term))
+         << " TERM=" << Quoted(options.term) << " LANG=" << Quoted(options.locale)
+         << " sh -c 'echo $$ > program-pid; exec \"$0\" \"$@\"' " << Quoted(DAZZLE_PROGRAM_PATH) << " "
+         << options.arguments << "\n"
+         << "echo $? > exit-code.new\n"
+         << "mv exit-code.new exit-code\n"
+         // Keeps the window open to be read; ends with the emulator's hang-up.
+         << "exec sleep 600\n";
+  const std::string script_path = directory_ + "/run.sh";
+  std::ofstream(script_path) << script.str();
+
+  const std::string command = EmulatorCommand(options, script_path);
+  const std::string error_path = directory_ + "/emulator-stderr";
+  emulator_pid_ = fork();
+  if (emulator_pid_ == 0) {
+    setenv("DISPLAY", server_.DisplayName().c_str(), 1);
+    setenv("LANG", options.emulator_locale.c_str(), 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    unsetenv("WAYLAND_DISPLAY");
+    const int null_fd = open("/dev/null", O_RDWR);
+    const int error_fd = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(null_fd, STDIN_FILENO);
+    dup2(null_fd, STDOUT_FILENO);
+    dup2(error_fd, STDERR_FILENO);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const unsigned long window = server_.FindWindow(kWindowTitle);
+  if (window == 0) return;
+  const testing_support::Box box = server_.WindowBox(window);
+  cell_width_ = std::max((box.width - 2 * border_) / columns_, 1);
+  cell_height_ = std::max((box.height - 2 * border_) / rows_, 1);
+  server_.Focus(window);
+  window_ = window;
+}
+
+EmulatorSession::~EmulatorSession() {
+  // Only a program still running: once it ended its process id may be someone else's.
+  const int program_pid = ProgramPid();
+  if (program_pid > 0 && ReadFile("exit-code").empty()) kill(program_pid, SIGKILL);
+  if (emulator_pid_ > 0) {
+    kill(emulator_pid_, SIGTERM);
+    if (!ProcessEnded(emulator_pid_, 2000)) {
+      kill(emulator_pid_, SIGKILL);
+      waitpid(emulator_pid_, nullptr, 0);
+    }
+  }
+  if (!directory_.empty()) server_.RunTool("rm -rf " + Quoted(directory_));
+}
+
+void EmulatorSession::Key(const std::string& key_names) const { server_.Key(key_names); }
+
+testing_support::Box EmulatorSession::CellBox(int column, int row) const {
+  return testing_support::Box{border_ + column * cell_width_, border_ + row * cell_height_, cell_width_, cell_height_};
+}
+
+ShownCell EmulatorSession::CellIn(const testing_support::Screenshot& shot, int column, int row) const {
+  const testing_support::Box box = CellBox(column, row);
+  ShownCell cell;
+  if (box.x + box.width > shot.width || box.y + box.height > shot.height) return cell;
+  cell.upper = shot.At(box.x + box.width / 2, box.y + box.height / 4);
+  cell.lower = shot.At(box.x + box.width / 2, box.y + box.height * 3 / 4);
+  std::map<uint32_t, int> counts;
+  int most = 0;
+  for (int y = box.y; y < box.y + box.height; ++y) {
+    for (int x = box.x; x < box.x + box.width; ++x) {
+      const int count = ++counts[shot.At(x, y)];
+      if (count > most) {
+        most = count;
+        cell.most_common = shot.At(x, y);
+      }
+    }
+  }
+  return cell;
+}
+
+std::string EmulatorSession::ReadFile(const std::string& name) const {
+  std::ifstream file(directory_ + "/" + name);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+bool EmulatorSession::WaitForExit(int timeout_ms, int& exit_code) const {
+  const auto give_up = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  do {
+    const std::string text = ReadFile("exit-code");
+    if (!text.empty()) {
+      exit_code = std::atoi(text.c_str());
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (Clock::now() < give_up);
+  return false;
+}
+
+int EmulatorSession::ProgramPid() const {
+  const std::string text = ReadFile("program-pid");
+  return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
+std::string EmulatorSession::EmulatorErrorOutput() const { return ReadFile("emulator-stderr"); }
+
+void EmulatorSession::SaveWindow(const testing_support::Screenshot& shot, const std::string& path) const {
+  testing_support::Screenshot window;
+  window.width = std::min(2 * border_ + columns_ * cell_width_, shot.width);
+  window.height = std::min(2 * border_ + rows_ * cell_height_, shot.height);
+  for (int y = 0; y < window.height; ++y) {
+    for (int x = 0; x < window.width; ++x) window.pixels.push_back(shot.At(x, y));
+  }
+  testing_support::SaveAsPng(window, path);
+}
+
+int LitHalves(const EmulatorSession& session, const testing_support::Screenshot& shot) {
+  int lit = 0;
+  for (int row = 0; row < session.Rows(); ++row) {
+    for (int column = 0; column < session.Columns(); ++column) {
+      const ShownCell cell = session.CellIn(shot, column, row);
+      lit += (cell.upper != kBlack) + (cell.lower != kBlack);
+    }
+  }
+  return lit;
+}
+
+int CellsWithTwoLights(const EmulatorSession& session, const testing_support::Screenshot& shot) {
+  int cells = 0;
+  for (int row = 0; row < session.Rows(); ++row) {
+    for (int column = 0; column < session.Columns(); ++column) {
+      const ShownCell cell = session.CellIn(shot, column, row);
+      cells += cell.upper != kBlack && cell.lower != kBlack && cell.upper != cell.lower;
+    }
+  }
+  return cells;
+}
+
+bool ShowsTextPage(const EmulatorSession& session, const testing_support::Screenshot& shot, uint32_t background,
+                   int cursor_column, int cursor_row) {
+  if (session.Columns() < 80 || session.Rows() < 25) return false;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      if (column == cursor_column && row == cursor_row) continue;
+      if (session.CellIn(shot, column, row).most_common != background) return false;
+    }
+  }
+  return true;
+}
+
+bool IsDacColour(uint32_t colour) {
+  for (const int shift : {16, 8, 0}) {
+    const uint32_t level = (colour >> shift) & 0xFF;
+    const uint32_t component = level >> 2;
+    if (((component << 2) | (component >> 4)) != level) return false;
+  }
+  return true;
+}
+
+}  // namespace terminal_testing
