@@ -226,4 +226,15 @@ bool IsDacColour(uint32_t colour) {
   return true;
 }
 
+std::optional<testing_support::Screenshot> WaitForWelcomePage(const EmulatorSession& session, uint32_t background) {
+  return session.WaitForScreen([&](const testing_support::Screenshot& shot) {
+    return ShowsTextPage(session, shot, background, kMenuCursorColumn, kMenuCursorRow);
+  });
+}
+
+std::optional<testing_support::Screenshot> WaitForLights(const EmulatorSession& session, int lit_halves) {
+  return session.WaitForScreen(
+      [&](const testing_support::Screenshot& shot) { return LitHalves(session, shot) >= lit_halves; });
+}
+
 }  // namespace terminal_testing

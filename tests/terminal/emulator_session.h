@@ -97,4 +97,12 @@ bool ShowsTextPage(const EmulatorSession& session, const testing_support::Screen
 // Whether `colour` is one a VGA card puts out: each 8-bit level the expansion of a 6-bit DAC component.
 bool IsDacColour(uint32_t colour);
 
+// Where the welcome page leaves the cursor, after "Choose a mode; 1 through 5 now to begin.....".
+constexpr int kMenuCursorColumn = 45;
+constexpr int kMenuCursorRow = 14;
+// Waits for the welcome page with its cells in `background`; the screenshot that showed it.
+std::optional<testing_support::Screenshot> WaitForWelcomePage(const EmulatorSession& session, uint32_t background);
+// Waits for a show with at least `lit_halves` lights; the screenshot that showed them.
+std::optional<testing_support::Screenshot> WaitForLights(const EmulatorSession& session, int lit_halves);
+
 }  // namespace terminal_testing

@@ -19,9 +19,8 @@ using terminal_testing::ShownCell;
 using testing_support::Screenshot;
 
 constexpr int kScreenTimeoutMs = 10'000;
-// Where the welcome page leaves the cursor, after "Choose a mode; 1 through 5 now to begin.....".
-constexpr int kMenuCursorColumn = 45;
-constexpr int kMenuCursorRow = 14;
+using terminal_testing::kMenuCursorColumn;
+using terminal_testing::kMenuCursorRow;
 
 // Keeps a screenshot to look at: always when a test failed, else in DAZZLE_SCREENSHOT_DIR if set.
 void KeepScreenshot(const EmulatorSession& session, const Screenshot& shot, const std::string& name) {
@@ -100,13 +99,9 @@ TEST(TerminalEmulators, FourShowsLightsInTheColoursSentAndQSaysFarewell) {
     options.colour_term = true_colour ? "truecolor" : "";
     EmulatorSession session(options);
     ASSERT_TRUE(session.Started()) << "no emulator window";
-    ASSERT_TRUE(session.WaitForScreen([&](const Screenshot& screen) {
-      return terminal_testing::ShowsTextPage(session, screen, true_colour ? 0xAA00AA : 0xAF00AF, kMenuCursorColumn,
-                                             kMenuCursorRow);
-    }));
+    ASSERT_TRUE(terminal_testing::WaitForWelcomePage(session, true_colour ? 0xAA00AA : 0xAF00AF));
     session.Key("4");
-    const std::optional<Screenshot> lights = session.WaitForScreen(
-        [&](const Screenshot& screen) { return terminal_testing::LitHalves(session, screen) >= 20; });
+    const std::optional<Screenshot> lights = terminal_testing::WaitForLights(session, 20);
     ASSERT_TRUE(lights.has_value()) << "no lights";
     for (int row = 0; row < session.Rows(); ++row) {
       for (int column = 0; column < session.Columns(); ++column) {
@@ -134,6 +129,20 @@ TEST(TerminalEmulators, FourShowsLightsInTheColoursSentAndQSaysFarewell) {
     EXPECT_TRUE(farewell.has_value()) << "no farewell";
     if (farewell) KeepScreenshot(session, *farewell, true_colour ? "farewell-xterm-truecolour" : "farewell-xterm-256");
   }
+}
+
+// xterm as it comes sends Alt+N as the character î; the program reads it as the PC's Alt+N, whose scan code is
+// the menu's '1'.
+TEST(TerminalEmulators, AltNAtTheMenuStartsAShowInXterm) {
+  EmulatorOptions options;
+  options.colour_term = "truecolor";
+  EmulatorSession session(options);
+  ASSERT_TRUE(session.Started()) << "no emulator window";
+  ASSERT_TRUE(terminal_testing::WaitForWelcomePage(session, 0xAA00AA));
+  session.Key("alt+n");
+  const std::optional<Screenshot> lights = terminal_testing::WaitForLights(session, 2);
+  EXPECT_TRUE(lights.has_value()) << "Alt+N started no show";
+  KeepScreenshot(session, lights ? *lights : session.TakeScreenshot(), "alt-n-xterm");
 }
 
 }  // namespace
