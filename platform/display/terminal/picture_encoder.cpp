@@ -58,8 +58,9 @@ class FewestBytesEncoder {
   void Encode() {
     FindChangedCells();
     keys_.resize(changed_.size());
-    for (size_t position = 0; position < changed_.size(); ++position)
+    for (size_t position = 0; position < changed_.size(); ++position) {
       keys_[position] = KeysOf(cells_[changed_[position]]);
+    }
     order_.Start(keys_);
     int at_row = -1;
     int at_column = -1;  // the picture column the terminal's cursor stands at; -1 when not known
@@ -109,8 +110,9 @@ class FewestBytesEncoder {
   // How bright the colour of `code` looks (kNoColourCode: not known, so counted as the brightest).
   uint32_t Brightness(uint32_t code) const {
     if (code == kNoColourCode) return UINT32_MAX;
-    if (layout_.true_colour)
+    if (layout_.true_colour) {
       return LumaOf(Rgb{static_cast<uint8_t>(code >> 16), static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)});
+    }
     static const std::array<uint32_t, 256> indexed = [] {
       std::array<uint32_t, 256> table{};
       for (int index = 16; index < 256; ++index) table[index] = LumaOf(Xterm256Colour(index));
