@@ -59,11 +59,11 @@ row() {
   fi
   [ "$operator" = - ] || target="$operator $target"
   [ "$result" = MISS ] && misses+=("$label")
-  printf '%-48s %12s %14s  %s\n' "$label" "$value" "$target" "$result"
+  printf '%-58s %12s %14s  %s\n' "$label" "$value" "$target" "$result"
 }
 
 printf '\n== all figures (%d s of benchmarks, %d cores)\n' "$(( $(date +%s) - start_seconds ))" "$(nproc)"
-printf '%-48s %12s %14s  %s\n' figure value target result
+printf '%-58s %12s %14s  %s\n' figure value target result
 row "show steps/s, 10^5 steps" steps-1e5-steps-per-second ">=" 1000000
 row "show steps/s, 10^7 steps" steps-1e7-steps-per-second ">=" 1000000
 row "RSS at the last step, 10^5 steps (KiB)" steps-1e5-rss-at-last-step-kib - -
