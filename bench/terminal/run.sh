@@ -115,7 +115,7 @@ for scenario in "${scenarios[@]}"; do
   unset server_pid program_pid program_start server_start program_end server_end
 done
 echo "targets: bytes/s <= 30000 fresh, <= 300000 after 8 h (<= 190000 with 256 colours); frames/s <= 30;"
-echo "         program CPU <= 3%, tmux CPU <= 10%, both no higher than with upper half blocks; pace ratio <= 1.02"
+echo "         program CPU <= 3%, tmux CPU <= 10% (after 8 h no higher than with upper half blocks); pace ratio <= 1.02"
 echo "pace ratio: measured time of the show steps over the sum of the pauses they asked for"
 
 # Side by side: the display's encoding over the earlier one, in the same run.
