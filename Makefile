@@ -9,7 +9,12 @@ ifeq ($(SANITIZE),1)
   CMAKE_FLAGS += -DDAZZLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 endif
 
-.PHONY: all build deps run test bench fuzz package install clean
+# The browser build: WebAssembly with Debian's Emscripten, whose linker needs NODE_PATH to find its modules.
+WEB_BUILD_DIR ?= build-web
+PORT ?= 8000
+export NODE_PATH := /usr/share/nodejs
+
+.PHONY: all build deps run test bench fuzz package install clean web serve
 
 all: build
 
@@ -39,5 +44,12 @@ package: build
 install: build
 	@cmake --install $(BUILD_DIR)
 
+web: deps
+	@emcmake cmake -S . -B $(WEB_BUILD_DIR) >/dev/null
+	@cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+serve: web
+	@python3 platform/display/browser/page/serve.py --port $(PORT) $(WEB_BUILD_DIR)
+
 clean:
-	@rm -rf build build-sanitize build-fuzz
+	@rm -rf build build-sanitize build-fuzz $(WEB_BUILD_DIR)

@@ -13,9 +13,10 @@ struct PixelFormat {
   int red_shift = 16;
   int green_shift = 8;
   int blue_shift = 0;
+  uint32_t opaque_bits = 0;  // set in every pixel: a full alpha channel where the surface has one (a canvas)
   uint32_t Pack(Rgb24 colour) const {
     return (((colour >> 16) & 0xFF) << red_shift) | (((colour >> 8) & 0xFF) << green_shift) |
-           ((colour & 0xFF) << blue_shift);
+           ((colour & 0xFF) << blue_shift) | opaque_bits;
   }
 };
 
