@@ -19,8 +19,12 @@ const dazzlePage = (() => {
     counters: { steps: 0, pauses: 0, requestedPauseMs: 0, nowMs: 0 },
     holdAtStep: query.has('hold-at-step') ? Number(query.get('hold-at-step')) : null,
     held: false,
-    holdAt(step) { this.holdAtStep = step; },
-    release() { this.holdAtStep = null; this.held = false; wake(); },
+    holdAt(step) {
+      this.holdAtStep = step;
+      this.held = false;
+      wake();
+    },
+    release() { this.holdAt(null); },
   };
   window.dazzle = observed;
 
