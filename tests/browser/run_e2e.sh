@@ -12,10 +12,6 @@ chromium=${DAZZLE_CHROMIUM:-/usr/lib/chromium/chromium}
 [ -s "$web_folder/dazzle-beads.wasm" ] || { echo "no web build in $web_folder"; exit 77; }
 command -v node > /dev/null && command -v npm > /dev/null || { echo "node and npm not found"; exit 77; }
 [ -x "$chromium" ] || { echo "no Chromium at $chromium"; exit 77; }
-# npm ci is skipped while node_modules matches the lock file.
-if ! cmp -s package-lock.json node_modules/.dazzle-installed-lock 2> /dev/null; then
-  npm ci --no-audit --no-fund --loglevel=error > npm-ci.log 2>&1 || { cat npm-ci.log; exit 1; }
-  cp package-lock.json node_modules/.dazzle-installed-lock
-fi
+bash install_playwright.sh
 DAZZLE_WEB_BUILD=$web_folder DAZZLE_SHOW_EXPECTATION=$expectation_program DAZZLE_CHROMIUM=$chromium \
   exec node --test --test-reporter=spec e2e_browser.test.mjs
