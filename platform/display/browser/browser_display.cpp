@@ -67,10 +67,6 @@ void BrowserDisplay::Present(const VideoState& video) {
   } else {
     graphics_presenter_.Present(video, surface_, layout_, dirty_);
   }
-  if (!dirty_.Empty()) PageRequestFrame();
-}
-
-void BrowserDisplay::ServeFrame() {
   if (dirty_.Empty()) return;
   const std::vector<ScreenRect> rects = dirty_.TakeRects();
   PagePutRects(rects.data(), static_cast<int>(rects.size()));
@@ -92,7 +88,6 @@ void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool unt
     Present(video);
     TakeKeys(keys);
     if (until_key && !keys.empty()) return;
-    if (PageTakeFrameDue()) ServeFrame();
     const int64_t now_ns = NowNs();
     if (deadline_ns != kNoDeadline && now_ns >= deadline_ns) return;
     int64_t wake_ns = deadline_ns;
@@ -125,13 +120,8 @@ void BrowserDisplay::PublishCounters() {
 
 void BrowserDisplay::HoldWhileAsked(const VideoState& video, KeyQueue& keys) {
   if (!PageHoldsAtStep(static_cast<double>(steps_))) return;
-  while (PageHoldsAtStep(static_cast<double>(steps_))) {
-    Present(video);
-    if (PageTakeFrameDue()) ServeFrame();
-    PageNoteHeld(dirty_.Empty());
-    PageWait(-1.0, false);
-  }
-  PageNoteHeld(false);
+  Present(video);
+  while (PageHoldsAtStep(static_cast<double>(steps_))) PageWait(-1.0, false);
   TakeKeys(keys);
 }
 

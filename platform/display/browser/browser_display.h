@@ -30,14 +30,12 @@ class BrowserDisplay : public Display {
  private:
   static constexpr int64_t kNoDeadline = -1;
 
-  // Draws what changed into the picture and asks the page for a frame to show it.
+  // Draws what changed into the picture and tells the page, whose next animation frame shows it.
   void Present(const VideoState& video);
-  // Copies the changed parts of the picture to the canvas.
-  void ServeFrame();
   void TakeKeys(KeyQueue& keys);
   // The one wait loop: until `deadline_ns` (kNoDeadline: none) or, with `until_key`, a key.
   void Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys);
-  // Stands still at the current step while the page asks for it, keeping the canvas up to date.
+  // Stands still at the current step while the page asks for it.
   void HoldWhileAsked(const VideoState& video, KeyQueue& keys);
   // The first moment after `now_ns` at which the text page looks different by itself, or kNoDeadline.
   int64_t NextTextChangeNs(const VideoState& video, int64_t now_ns) const;

@@ -7,15 +7,12 @@
 EM_JS(void, dazzle_page_show_picture, (const uint32_t* pixels, int width, int height),
       { dazzlePage.showPicture(pixels, width, height); });
 EM_JS(void, dazzle_page_put_rects, (const int* rects, int count), { dazzlePage.putRects(rects, count); });
-EM_JS(void, dazzle_page_request_frame, (), { dazzlePage.requestFrame(); });
-EM_JS(int, dazzle_page_take_frame_due, (), { return dazzlePage.takeFrameDue() ? 1 : 0; });
 EM_JS(int, dazzle_page_take_key, (), { return dazzlePage.takeKey(); });
 EM_ASYNC_JS(void, dazzle_page_wait, (double until_ms, int wake_on_key),
             { await dazzlePage.wait(until_ms, wake_on_key != 0); });
 EM_JS(void, dazzle_page_publish_counters, (double steps, double pauses, double requested_pause_ms, double now_ms),
       { dazzlePage.publishCounters(steps, pauses, requested_pause_ms, now_ms); });
 EM_JS(int, dazzle_page_holds_at_step, (double steps), { return dazzlePage.holdsAtStep(steps) ? 1 : 0; });
-EM_JS(void, dazzle_page_note_held, (int held), { dazzlePage.noteHeld(held != 0); });
 EM_JS(void, dazzle_page_keep_last_screen, (double origin_ms, double start_ms, double end_ms, double cycle_ms),
       { dazzlePage.keepLastScreen(origin_ms, start_ms, end_ms, cycle_ms); });
 
@@ -27,15 +24,12 @@ void PageShowPicture(const uint32_t* pixels, int width, int height) { dazzle_pag
 void PagePutRects(const ScreenRect* rects, int count) {
   dazzle_page_put_rects(reinterpret_cast<const int*>(rects), count);
 }
-void PageRequestFrame() { dazzle_page_request_frame(); }
-bool PageTakeFrameDue() { return dazzle_page_take_frame_due() != 0; }
 int PageTakeKey() { return dazzle_page_take_key(); }
 void PageWait(double until_ms, bool wake_on_key) { dazzle_page_wait(until_ms, wake_on_key ? 1 : 0); }
 void PagePublishCounters(double steps, double pauses, double requested_pause_ms, double now_ms) {
   dazzle_page_publish_counters(steps, pauses, requested_pause_ms, now_ms);
 }
 bool PageHoldsAtStep(double steps) { return dazzle_page_holds_at_step(steps) != 0; }
-void PageNoteHeld(bool held) { dazzle_page_note_held(held ? 1 : 0); }
 void PageKeepLastScreen(double origin_ms, double start_ms, double end_ms, double cycle_ms) {
   dazzle_page_keep_last_screen(origin_ms, start_ms, end_ms, cycle_ms);
 }

@@ -10,23 +10,17 @@ namespace platform {
 
 // The canvas shows a width x height picture whose pixels (RGBA bytes in memory order) live at `pixels`.
 void PageShowPicture(const uint32_t* pixels, int width, int height);
-// Copies `count` rectangles of the picture to the canvas.
+// Notes that `count` rectangles of the picture changed; the next animation frame copies them to the canvas.
 void PagePutRects(const ScreenRect* rects, int count);
-// Asks for the next animation frame; several asks before it comes are one.
-void PageRequestFrame();
-// True once after each animation frame that was asked for: the moment to copy changes to the canvas.
-bool PageTakeFrameDue();
 // The oldest key typed and not yet taken, as character | scan code << 8, or -1 when none is waiting.
 int PageTakeKey();
-// Suspends the program until the page's clock reaches `until_ms` (negative: no limit), an animation frame comes,
-// the page is released from a hold, or with `wake_on_key` a key is typed.
+// Suspends the program until the page's clock reaches `until_ms` (negative: no limit), the page moves or ends a
+// hold, or with `wake_on_key` a key is typed.
 void PageWait(double until_ms, bool wake_on_key);
 // Tells the page how far the show is: steps, pauses and the pause time asked for, at `now_ms`.
 void PagePublishCounters(double steps, double pauses, double requested_pause_ms, double now_ms);
 // True while the page asks the show to stand still at step `steps`.
 bool PageHoldsAtStep(double steps);
-// Tells the page that the canvas shows the held step completely (or that the hold ended).
-void PageNoteHeld(bool held);
 // Keeps a copy of the picture as it is now, shown from `start_ms` to `end_ms` of each cycle of `cycle_ms` after
 // `origin_ms` once the program has ended (one picture with cycle 0 stays for good).
 void PageKeepLastScreen(double origin_ms, double start_ms, double end_ms, double cycle_ms);

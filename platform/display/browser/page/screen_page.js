@@ -38,13 +38,21 @@ const dazzlePage = (() => {
     return picture.image;
   }
 
+  // Rectangles of the picture that changed since the last frame; the next animation frame copies them.
+  let pendingRects = [];
   let frameRequested = false;
-  let frameDue = false;
   function onFrame() {
     frameRequested = false;
-    frameDue = true;
-    wake();
+    const image = imageOfPicture();
+    // (No destructuring here: Emscripten's JavaScript optimiser would garble it.)
+    for (const rect of pendingRects) context.putImageData(image, 0, 0, rect[0], rect[1], rect[2], rect[3]);
+    pendingRects = [];
+    if (observed.firstPictureMs === null) observed.firstPictureMs = performance.now();
+    observed.framesDrawn++;
+    if (heldStep !== null) observed.held = true;
   }
+
+  let heldStep = null;  // the step the show stands still at, or null
 
   // The one wait of the program at a time: how to resume it, and whether a key ends it.
   let resumeProgram = null;
@@ -66,30 +74,42 @@ const dazzlePage = (() => {
     hopQueue.push(callback);
     hopChannel.port2.postMessage(0);
   }
-  const later = typeof scheduler !== 'undefined' && scheduler.postTask
+  // Timers: Atomics.waitAsync takes fractions of a millisecond (only on a cross-origin isolated page, which serve.py
+  // makes); scheduler.postTask and setTimeout cut the delay to whole milliseconds, so they are asked only for the
+  // whole milliseconds and message hops wait out the rest. A timer set from a message is not nested, so not clamped.
+  const waitCell = typeof SharedArrayBuffer !== 'undefined' && crossOriginIsolated && Atomics.waitAsync
+    ? new Int32Array(new SharedArrayBuffer(4)) : null;
+  const laterByFraction = waitCell
+    ? (callback, delayMs) => Atomics.waitAsync(waitCell, 0, 0, delayMs).value.then(callback)
+    : null;
+  const laterByWholeMs = typeof scheduler !== 'undefined' && scheduler.postTask
     ? (callback, delayMs) => scheduler.postTask(callback, { delay: delayMs })
-    : (callback, delayMs) => hop(() => setTimeout(callback, delayMs));  // a timer set from a message is not nested
+    : (callback, delayMs) => hop(() => setTimeout(callback, delayMs));
 
-  // Timers fire a fraction of a millisecond late; the wait hands over from a timer to message hops this long
-  // before the deadline, learnt from how late the timers have been.
-  let timerLateMs = 0.3;
+  // Timers fire a fraction of a millisecond late; the wait asks for that much less (how late they have been on
+  // average, and a margin for the spread), and hops the rest of the way to the deadline.
+  const lateSpreadMs = 0.15;
+  let timerLateMs = 0.2;
   function wakeAt(untilMs, generation) {
     const check = () => {
       if (generation !== waitGeneration) return;
       const remainingMs = untilMs - performance.now();
       if (remainingMs <= 0) {
         wake();
-      } else if (remainingMs > timerLateMs) {
-        const askedMs = remainingMs - timerLateMs;
-        const dueMs = performance.now() + askedMs;
-        later(() => {
-          const lateMs = performance.now() - dueMs;
-          timerLateMs = Math.min(2, Math.max(0, timerLateMs + (lateMs - timerLateMs) / 8));
-          check();
-        }, askedMs);
-      } else {
-        hop(check);
+        return;
       }
+      const earlyMs = timerLateMs + lateSpreadMs;
+      const askedMs = laterByFraction ? remainingMs - earlyMs : Math.floor(remainingMs - earlyMs);
+      if (askedMs <= 0 || (!laterByFraction && askedMs < 1)) {
+        hop(check);
+        return;
+      }
+      const dueMs = performance.now() + askedMs;
+      (laterByFraction || laterByWholeMs)(() => {
+        const lateMs = performance.now() - dueMs;
+        timerLateMs = Math.min(2, Math.max(0, timerLateMs + (lateMs - timerLateMs) / 8));
+        check();
+      }, askedMs);
     };
     check();
   }
@@ -188,32 +208,21 @@ const dazzlePage = (() => {
   return {
     showPicture(pointer, width, height) {
       picture = { pointer, width, height, image: null };
+      pendingRects = [];
       canvas.width = width;
       canvas.height = height;
     },
     putRects(rectsAddress, count) {
-      const image = imageOfPicture();
       const first = rectsAddress >> 2;
-      for (let rect = 0; rect < count; ++rect) {
-        const at = first + rect * 4;
-        context.putImageData(image, 0, 0, HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]);
-      }
-      if (observed.firstPictureMs === null) observed.firstPictureMs = performance.now();
-      observed.framesDrawn++;
-    },
-    requestFrame() {
+      for (let rect = 0; rect < count; ++rect) pendingRects.push(HEAP32.slice(first + rect * 4, first + rect * 4 + 4));
+      if (heldStep !== null) observed.held = false;
       if (frameRequested) return;
       frameRequested = true;
       requestAnimationFrame(onFrame);
     },
-    takeFrameDue() {
-      const due = frameDue;
-      frameDue = false;
-      return due;
-    },
     takeKey() { return keys.length > 0 ? keys.shift() : -1; },
     wait(untilMs, onKey) {
-      if (frameDue || (onKey && keys.length > 0)) return Promise.resolve();
+      if (onKey && keys.length > 0) return Promise.resolve();
       return new Promise((resolve) => {
         resumeProgram = resolve;
         wakeOnKey = onKey;
@@ -227,8 +236,17 @@ const dazzlePage = (() => {
       counters.requestedPauseMs = requestedPauseMs;
       counters.nowMs = nowMs;
     },
-    holdsAtStep(steps) { return observed.holdAtStep !== null && observed.holdAtStep === steps; },
-    noteHeld(held) { observed.held = held; },
+    // While held, `held` turns true with the first frame that has shown everything drawn up to the held step.
+    holdsAtStep(steps) {
+      const holds = observed.holdAtStep !== null && observed.holdAtStep === steps;
+      if (holds && heldStep === null) {
+        heldStep = steps;
+        observed.held = pendingRects.length === 0 && !frameRequested;
+      } else if (!holds) {
+        heldStep = null;
+      }
+      return holds;
+    },
     keepLastScreen(originMs, startMs, endMs, cycleMs) {
       const copy = new ImageData(new Uint8ClampedArray(imageOfPicture().data), picture.width, picture.height);
       lastScreen.kept = true;
