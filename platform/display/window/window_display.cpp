@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/display/real_clock.h"
+#include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/window/display_connection.h"
 #include "platform/display/window/termination_signals.h"
-#include "platform/display/window/text_renderer.h"
 #include "platform/signal_wake.h"
 
 namespace platform {

@@ -7,13 +7,13 @@
 #include <cstdint>
 
 #include "platform/display/display.h"
-#include "platform/display/window/dirty_tiles.h"
-#include "platform/display/window/full_repaint_presenter.h"
-#include "platform/display/window/graphics_presenter.h"
+#include "platform/display/render/dirty_tiles.h"
+#include "platform/display/render/full_repaint_presenter.h"
+#include "platform/display/render/graphics_presenter.h"
+#include "platform/display/render/scaler.h"
+#include "platform/display/render/text_presenter.h"
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/open_window_display.h"
-#include "platform/display/window/scaler.h"
-#include "platform/display/window/text_presenter.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/display/window/pixel_surface.h"
+#include "platform/display/render/pixel_surface.h"
 
 namespace platform {
 

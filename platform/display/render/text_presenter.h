@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display/window/dirty_tiles.h"
-#include "platform/display/window/picture_blit.h"
-#include "platform/display/window/text_renderer.h"
+#include "platform/display/render/dirty_tiles.h"
+#include "platform/display/render/picture_blit.h"
+#include "platform/display/render/text_page_rasteriser.h"
 
 namespace platform {
 

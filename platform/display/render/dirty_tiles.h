@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display/window/pixel_surface.h"
+#include "platform/display/render/pixel_surface.h"
 
 namespace platform {
 

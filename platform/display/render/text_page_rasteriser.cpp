@@ -1,7 +1,7 @@
 // Cells, the 9th column and the blink and cursor cycles of the text mode.
-#include "platform/display/window/text_renderer.h"
+#include "platform/display/render/text_page_rasteriser.h"
 
-#include "platform/display/window/vga_font.h"
+#include "platform/display/render/vga_font.h"
 
 namespace platform {
 namespace {

@@ -1,11 +1,11 @@
 // The text mode's cells, 9th column, blink and cursor as drawn pixels.
-#include "platform/display/window/text_renderer.h"
+#include "platform/display/render/text_page_rasteriser.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/display/window/vga_font.h"
+#include "platform/display/render/vga_font.h"
 
 namespace {
 

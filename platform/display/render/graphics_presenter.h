@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display/window/dirty_tiles.h"
-#include "platform/display/window/picture_blit.h"
+#include "platform/display/render/dirty_tiles.h"
+#include "platform/display/render/picture_blit.h"
 
 namespace platform {
 

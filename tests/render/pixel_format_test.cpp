@@ -1,7 +1,7 @@
 // Packing colours into the window surface's pixel layout.
-#include "platform/display/window/pixel_surface.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/display/render/pixel_surface.h"
 
 namespace {
 

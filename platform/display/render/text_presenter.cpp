@@ -1,5 +1,5 @@
 // Per-cell comparison against what the surface shows.
-#include "platform/display/window/text_presenter.h"
+#include "platform/display/render/text_presenter.h"
 
 #include "platform/display/vga_colours.h"
 
