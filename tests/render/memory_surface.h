@@ -1,4 +1,4 @@
-// A window surface in plain memory for the renderer tests, with a pitch wider
+// A surface in plain memory for the render tests, with a pitch wider
 // than the picture so that row arithmetic mistakes show.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The parts of the window that changed since the last push, kept as a grid
+// The parts of a surface that changed since the last push, kept as a grid
 // of tiles so that thousands of scattered pixels become a few rectangles.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Where and how big a picture appears in the window: always 4:3, centred on
+// Where and how big a picture appears on a screen of any size: always 4:3, centred on
 // black, nearest neighbour, and a whole multiple of its width where one fits.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Brings the window's picture of the text page up to date, redrawing only
+// Brings a surface's picture of the text page up to date, redrawing only
 // the cells whose look changed (a character, an attribute, the cursor or a
 // blink phase).
 #pragma once
