@@ -1,10 +1,11 @@
 // The program's main routine: start-up, then the menu loop with its dispatch
 // to graphics, the show and the farewell.
+#include "show/show_program.h"
+
 #include "platform/console/console.h"
 #include "platform/runtime.h"
 #include "show/mode_table.h"
 #include "show/program_variables.h"
-#include "show/show_program.h"
 
 namespace {
 

@@ -7,11 +7,6 @@
 
 namespace platform {
 
-void PacedWait::Restart() {
-  next_frame_ns_ = 0;
-  change_pending_since_ns_ = -1;
-}
-
 void PacedWait::NoteChange(PacedScreen& screen, const VideoState& video, int64_t now_ns) {
   if (!screen.ChangePending(video, now_ns)) {
     change_pending_since_ns_ = -1;

@@ -44,9 +44,6 @@ class PacedWait {
   // empty; returns early after a signal or when the display asks to end.
   EndRequest Wait(PacedScreen& screen, const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys);
 
-  // Forgets the screen's timing, so that the next wait presents at once (after the screen was replaced).
-  void Restart();
-
   int64_t FramePeriodNs() const { return frame_period_ns_; }
   // What the next present is expected to cost: the dearest recent one.
   int64_t PresentCostEstimateNs() const { return present_cost_estimate_ns_; }
