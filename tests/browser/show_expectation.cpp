@@ -20,8 +20,8 @@ int Usage() {
   return 2;
 }
 
-void PrintColour(platform::Rgb24 colour) {
-  std::printf("[%u,%u,%u]", platform::RedLevel(colour), platform::GreenLevel(colour), platform::BlueLevel(colour));
+void PrintColour(platform::Rgb colour) {
+  std::printf("[%u,%u,%u]", unsigned{colour.red}, unsigned{colour.green}, unsigned{colour.blue});
 }
 
 }  // namespace

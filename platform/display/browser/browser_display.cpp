@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "platform/display/browser/page_bridge.h"
-#include "platform/display/window/text_renderer.h"
+#include "platform/display/render/text_page_rasteriser.h"
 
 namespace platform {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/display/display.h"
-#include "platform/display/window/dirty_tiles.h"
-#include "platform/display/window/graphics_presenter.h"
-#include "platform/display/window/pixel_surface.h"
-#include "platform/display/window/scaler.h"
-#include "platform/display/window/text_presenter.h"
+#include "platform/display/render/dirty_tiles.h"
+#include "platform/display/render/graphics_presenter.h"
+#include "platform/display/render/pixel_surface.h"
+#include "platform/display/render/scaler.h"
+#include "platform/display/render/text_presenter.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/display/window/pixel_surface.h"
+#include "platform/display/render/pixel_surface.h"
 
 namespace platform {
 

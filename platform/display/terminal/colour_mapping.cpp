@@ -31,7 +31,7 @@ int SquaredDistance(const Rgb& colour, int red, int green, int blue) {
 
 }  // namespace
 
-Rgb VgaTextColour(int pc_colour) { return ToRgb(kTextColours[pc_colour & 0x0F]); }
+Rgb VgaTextColour(int pc_colour) { return kTextColours[pc_colour & 0x0F]; }
 
 int AnsiColourForPcColour(int pc_colour) {
   const int colour = pc_colour & 0x0F;

@@ -173,6 +173,24 @@ TEST_F(WindowProgram, AResizedWindowShowsThePageAgain4To3AndCentred) {
   EXPECT_EQ(shot->At(70, 350), kBlack);
 }
 
+TEST_F(WindowProgram, KeysTypedRightAfterAResizeReachTheShowAndTheMenu) {
+  // The presents a resize asks for read the connection; the keys they read must still be taken.
+  session_.Key("1");
+  ASSERT_TRUE(session_.WaitForScreen(ShowRunning)) << "the show did not start";
+  session_.Resize(window_, 1000, 700);
+  session_.Key("b");
+  const auto menu = session_.WaitForScreen([](const Screenshot& s) {
+    const Box page = BoundingBoxOf(s, kMagenta);
+    return page.width == 720 && page.height == 540 && WelcomePageShown(s);
+  });
+  ASSERT_TRUE(menu) << "B typed right after a resize did not bring the menu back";
+  session_.Resize(window_, 1280, 1024);
+  session_.Key("5");
+  const auto end = session_.WaitForProgramEnd();
+  ASSERT_TRUE(end) << "5 typed right after a resize did not end the program";
+  EXPECT_EQ(end->exit_code, 0);
+}
+
 struct CloseWay {
   const char* name;
   bool by_key;

@@ -1,6 +1,6 @@
 // The 4:3 fit of every mode in windows of several sizes, and the
 // nearest-neighbour tables behind it.
-#include "platform/display/window/scaler.h"
+#include "platform/display/render/scaler.h"
 
 #include <gtest/gtest.h>
 

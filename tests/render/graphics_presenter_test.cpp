@@ -1,15 +1,15 @@
 // The incremental graphics presenter against a full conversion: after any
 // sequence of plots, clears and palette changes both show the same picture,
 // and the pushed rectangles hold every pixel that changed.
-#include "platform/display/window/graphics_presenter.h"
+#include "platform/display/render/graphics_presenter.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "platform/display/window/full_repaint_presenter.h"
+#include "platform/display/render/full_repaint_presenter.h"
 #include "platform/display/vga_colours.h"
-#include "tests/window/memory_surface.h"
+#include "tests/render/memory_surface.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/display/window/pixel_surface.h"
-#include "platform/display/window/scaler.h"
+#include "platform/display/render/pixel_surface.h"
+#include "platform/display/render/scaler.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-// Brings the window's picture of the 256-colour framebuffer up to date with
+// Brings a surface's picture of the 256-colour framebuffer up to date with
 // as little work as possible: new plots from the plot journal, and for a
 // palette change only the pixels that hold the changed index.
 #pragma once
@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display/window/dirty_tiles.h"
-#include "platform/display/window/picture_blit.h"
+#include "platform/display/render/dirty_tiles.h"
+#include "platform/display/render/picture_blit.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-// The parts of the window that changed since the last push, kept as a grid
+// The parts of a surface that changed since the last push, kept as a grid
 // of tiles so that thousands of scattered pixels become a few rectangles.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/display/window/pixel_surface.h"
+#include "platform/display/render/pixel_surface.h"
 
 namespace platform {
 

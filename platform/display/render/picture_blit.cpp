@@ -1,6 +1,6 @@
 // Nearest-neighbour conversion: each window row is converted once and then
 // copied to the rows that show the same source row.
-#include "platform/display/window/picture_blit.h"
+#include "platform/display/render/picture_blit.h"
 
 #include <algorithm>
 #include <cstring>

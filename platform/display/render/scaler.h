@@ -1,10 +1,10 @@
-// Where and how big a picture appears in the window: always 4:3, centred on
+// Where and how big a picture appears on a screen of any size: always 4:3, centred on
 // black, nearest neighbour, and a whole multiple of its width where one fits.
 #pragma once
 
 #include <vector>
 
-#include "platform/display/window/pixel_surface.h"
+#include "platform/display/render/pixel_surface.h"
 
 namespace platform {
 

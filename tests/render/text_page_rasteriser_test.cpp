@@ -1,11 +1,11 @@
 // The text mode's cells, 9th column, blink and cursor as drawn pixels.
-#include "platform/display/window/text_renderer.h"
+#include "platform/display/render/text_page_rasteriser.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/display/window/vga_font.h"
+#include "platform/display/render/vga_font.h"
 
 namespace {
 
@@ -27,11 +27,11 @@ CellLook Look(uint8_t character, uint8_t attribute, bool blinking_shown = true, 
   return platform::LookOfCell(platform::TextCell{character, attribute}, {blinking_shown, cursor_shown}, cursor);
 }
 
-TEST(TextRenderer, GlyphPixelsTakeTheCharacterColourAndTheRestTheBackground) {
+TEST(TextPageRasteriser, GlyphPixelsTakeTheCharacterColourAndTheRestTheBackground) {
   Picture picture;
   // Yellow on magenta 'A' at column 3 of row 2, white on blue 'W' at the last cell.
-  platform::RenderCell(Look('A', 0x5E), 3, 2, picture.pixels.data());
-  platform::RenderCell(Look('W', 0x1F), 79, 24, picture.pixels.data());
+  platform::RasteriseCell(Look('A', 0x5E), 3, 2, picture.pixels.data());
+  platform::RasteriseCell(Look('W', 0x1F), 79, 24, picture.pixels.data());
   for (const auto& [character, column, row, foreground, background] :
        {std::tuple{'A', 3, 2, 14, 5}, std::tuple{'W', 79, 24, 15, 1}}) {
     const platform::GlyphRows& glyph = platform::kVgaFont8x16[static_cast<uint8_t>(character)];
@@ -51,7 +51,7 @@ TEST(TextRenderer, GlyphPixelsTakeTheCharacterColourAndTheRestTheBackground) {
   EXPECT_EQ(picture.At(4, 2, 0, 8), 0xEE);
 }
 
-TEST(TextRenderer, NinthColumnRepeatsTheEighthOnlyForLineDrawingCharacters) {
+TEST(TextPageRasteriser, NinthColumnRepeatsTheEighthOnlyForLineDrawingCharacters) {
   struct Case {
     uint8_t character;
     bool repeats;
@@ -60,7 +60,7 @@ TEST(TextRenderer, NinthColumnRepeatsTheEighthOnlyForLineDrawingCharacters) {
                         {0xB1, false}, {0xB2, false}, {0x08, false}, {0xDA, true}};
   for (const Case& test_case : cases) {
     Picture picture;
-    platform::RenderCell(Look(test_case.character, 0x1E), 10, 5, picture.pixels.data());
+    platform::RasteriseCell(Look(test_case.character, 0x1E), 10, 5, picture.pixels.data());
     const platform::GlyphRows& glyph = platform::kVgaFont8x16[test_case.character];
     int eighth_lit = 0;
     for (int scan_line = 0; scan_line < kCellHeight; ++scan_line) {
@@ -75,9 +75,10 @@ TEST(TextRenderer, NinthColumnRepeatsTheEighthOnlyForLineDrawingCharacters) {
   }
 }
 
-TEST(TextRenderer, HorizontalLineJoinsAcrossTheGapBetweenCells) {
+TEST(TextPageRasteriser, HorizontalLineJoinsAcrossTheGapBetweenCells) {
   Picture picture;
-  for (int column = 0; column < 3; ++column) platform::RenderCell(Look(0xC4, 0x07), column, 0, picture.pixels.data());
+  for (int column = 0; column < 3; ++column)
+    platform::RasteriseCell(Look(0xC4, 0x07), column, 0, picture.pixels.data());
   int line = -1;
   for (int scan_line = 0; scan_line < kCellHeight; ++scan_line) {
     if (picture.At(0, 0, 0, scan_line) == 7) line = scan_line;
@@ -86,11 +87,11 @@ TEST(TextRenderer, HorizontalLineJoinsAcrossTheGapBetweenCells) {
   for (int x = 0; x < 3 * kCellWidth; ++x) EXPECT_EQ(picture.pixels[line * kTextPictureWidth + x], 7) << x;
 }
 
-TEST(TextRenderer, BlinkingCellShowsOnlyItsBackgroundInTheOffHalf) {
+TEST(TextPageRasteriser, BlinkingCellShowsOnlyItsBackgroundInTheOffHalf) {
   Picture shown;
   Picture hidden;
-  platform::RenderCell(Look('!', 0x9B, true), 32, 3, shown.pixels.data());
-  platform::RenderCell(Look('!', 0x9B, false), 32, 3, hidden.pixels.data());
+  platform::RasteriseCell(Look('!', 0x9B, true), 32, 3, shown.pixels.data());
+  platform::RasteriseCell(Look('!', 0x9B, false), 32, 3, hidden.pixels.data());
   int lit = 0;
   for (int scan_line = 0; scan_line < kCellHeight; ++scan_line) {
     for (int x = 0; x < kCellWidth; ++x) {
@@ -103,9 +104,9 @@ TEST(TextRenderer, BlinkingCellShowsOnlyItsBackgroundInTheOffHalf) {
   EXPECT_EQ(Look('!', 0x1B, false), Look('!', 0x1B, true));
 }
 
-TEST(TextRenderer, CursorIsAnUnderlineOnScanLines13And14InTheCharacterColour) {
+TEST(TextPageRasteriser, CursorIsAnUnderlineOnScanLines13And14InTheCharacterColour) {
   Picture picture;
-  platform::RenderCell(Look(' ', 0x5E, true, true, true), 45, 14, picture.pixels.data());
+  platform::RasteriseCell(Look(' ', 0x5E, true, true, true), 45, 14, picture.pixels.data());
   for (int scan_line = 0; scan_line < kCellHeight; ++scan_line) {
     for (int x = 0; x < kCellWidth; ++x) {
       const int expected = (scan_line == 13 || scan_line == 14) ? 14 : 5;

@@ -2,8 +2,8 @@
 // Kept as the yardstick the benchmark measures the graphics presenter against.
 #pragma once
 
-#include "platform/display/window/dirty_tiles.h"
-#include "platform/display/window/picture_blit.h"
+#include "platform/display/render/dirty_tiles.h"
+#include "platform/display/render/picture_blit.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // Whole-picture conversion on every present.
-#include "platform/display/window/full_repaint_presenter.h"
+#include "platform/display/render/full_repaint_presenter.h"
 
 #include "platform/display/vga_colours.h"
 

@@ -1,11 +1,11 @@
-// A window surface in plain memory for the renderer tests, with a pitch wider
+// A surface in plain memory for the render tests, with a pitch wider
 // than the picture so that row arithmetic mistakes show.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/display/window/pixel_surface.h"
+#include "platform/display/render/pixel_surface.h"
 
 namespace window_testing {
 

@@ -1,5 +1,5 @@
 // Changed areas as tile runs: everything marked is pushed, little else is.
-#include "platform/display/window/dirty_tiles.h"
+#include "platform/display/render/dirty_tiles.h"
 
 #include <gtest/gtest.h>
 

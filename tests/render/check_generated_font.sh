@@ -6,4 +6,4 @@ cd "$(dirname "$0")/../.."
 generated=$(mktemp /tmp/dazzle-font-XXXXXX.cpp)
 trap 'rm -f "$generated"' EXIT
 python3 scripts/generate-vga-font.py "$generated"
-diff -u platform/display/window/vga_font_8x16.cpp "$generated"
+diff -u platform/display/render/vga_font_8x16.cpp "$generated"

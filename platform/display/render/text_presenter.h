@@ -1,4 +1,4 @@
-// Brings the window's picture of the text page up to date, redrawing only
+// Brings a surface's picture of the text page up to date, redrawing only
 // the cells whose look changed (a character, an attribute, the cursor or a
 // blink phase).
 #pragma once
@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display/window/dirty_tiles.h"
-#include "platform/display/window/picture_blit.h"
-#include "platform/display/window/text_renderer.h"
+#include "platform/display/render/dirty_tiles.h"
+#include "platform/display/render/picture_blit.h"
+#include "platform/display/render/text_page_rasteriser.h"
 
 namespace platform {
 

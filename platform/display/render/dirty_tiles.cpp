@@ -1,5 +1,5 @@
 // Tile marking and the merge of tile runs into rectangles.
-#include "platform/display/window/dirty_tiles.h"
+#include "platform/display/render/dirty_tiles.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The 4:3 fit and the nearest-neighbour tables behind it.
-#include "platform/display/window/scaler.h"
+#include "platform/display/render/scaler.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-// A 32-bit pixel buffer as the presenters draw into it: the window's surface
-// in the program, plain memory in tests. Knows nothing of SDL.
+// A 32-bit pixel buffer as the presenters draw into it: a window's surface
+// or a canvas in the program, plain memory in tests. Knows nothing of SDL.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,9 @@ struct PixelFormat {
   int green_shift = 8;
   int blue_shift = 0;
   uint32_t opaque_bits = 0;  // set in every pixel: a full alpha channel where the surface has one (a canvas)
-  uint32_t Pack(Rgb24 colour) const {
-    return (((colour >> 16) & 0xFF) << red_shift) | (((colour >> 8) & 0xFF) << green_shift) |
-           ((colour & 0xFF) << blue_shift) | opaque_bits;
+  uint32_t Pack(Rgb colour) const {
+    return (uint32_t{colour.red} << red_shift) | (uint32_t{colour.green} << green_shift) |
+           (uint32_t{colour.blue} << blue_shift) | opaque_bits;
   }
 };
 

@@ -1,6 +1,6 @@
 // Per-index pixel lists make a palette change cost the pixels of that index
 // only; a write that changes nothing costs nothing.
-#include "platform/display/window/graphics_presenter.h"
+#include "platform/display/render/graphics_presenter.h"
 
 #include "platform/display/vga_colours.h"
 

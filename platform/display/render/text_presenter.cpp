@@ -1,5 +1,5 @@
 // Per-cell comparison against what the surface shows.
-#include "platform/display/window/text_presenter.h"
+#include "platform/display/render/text_presenter.h"
 
 #include "platform/display/vga_colours.h"
 
@@ -21,7 +21,7 @@ void TextPresenter::Present(const VideoState& video, int64_t elapsed_ns, const P
       CellLook& shown = shown_[row * kTextColumns + column];
       if (valid_ && look == shown) continue;
       shown = look;
-      RenderCell(look, column, row, picture_.data());
+      RasteriseCell(look, column, row, picture_.data());
       const ScreenRect cell{column * kCellWidth, row * kCellHeight, kCellWidth, kCellHeight};
       changed.Mark(ConvertRegion(picture_.data(), layout, colours_, cell, surface));
     }

@@ -49,6 +49,6 @@ struct CellLook {
 CellLook LookOfCell(const TextCell& cell, const TextPhases& phases, bool cursor_here);
 
 // Draws one cell at (column, row) into `picture`, a 720x400 picture of text colour indices.
-void RenderCell(const CellLook& look, int column, int row, uint8_t* picture);
+void RasteriseCell(const CellLook& look, int column, int row, uint8_t* picture);
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // Cells, the 9th column and the blink and cursor cycles of the text mode.
-#include "platform/display/window/text_renderer.h"
+#include "platform/display/render/text_page_rasteriser.h"
 
-#include "platform/display/window/vga_font.h"
+#include "platform/display/render/vga_font.h"
 
 namespace platform {
 namespace {
@@ -45,7 +45,7 @@ CellLook LookOfCell(const TextCell& cell, const TextPhases& phases, bool cursor_
   return look;
 }
 
-void RenderCell(const CellLook& look, int column, int row, uint8_t* picture) {
+void RasteriseCell(const CellLook& look, int column, int row, uint8_t* picture) {
   const GlyphRows& glyph = kVgaFont8x16[look.character];
   const bool ninth_repeats = RepeatsEighthColumn(look.character);
   uint8_t* cell_top = picture + static_cast<size_t>(row) * kCellHeight * kTextPictureWidth + column * kCellWidth;

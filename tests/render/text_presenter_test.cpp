@@ -1,11 +1,11 @@
 // The text presenter redraws a cell only when its look changes, and the
 // scaled picture puts each cell's colours where the cell is on the screen.
-#include "platform/display/window/text_presenter.h"
+#include "platform/display/render/text_presenter.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/display/vga_colours.h"
-#include "tests/window/memory_surface.h"
+#include "tests/render/memory_surface.h"
 
 namespace {
 
