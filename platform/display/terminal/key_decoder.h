@@ -40,6 +40,10 @@ struct TerminalReport {
   char final_byte = 0;          // a control sequence's final byte
   std::vector<int> parameters;  // a control sequence's numbers (an empty one as 0); X10 mouse: button, column, row
   std::string text;             // a string's body, without its introducer and terminator
+  bool operator==(const TerminalReport& other) const {
+    return kind == other.kind && private_marker == other.private_marker && intermediate == other.intermediate &&
+           final_byte == other.final_byte && parameters == other.parameters && text == other.text;
+  }
 };
 
 // One thing a terminal sent: a typed key or a report.
