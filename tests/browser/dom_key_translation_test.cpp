@@ -67,7 +67,10 @@ TEST(DomKeyTranslation, PressesGiveThePcKeys) {
       {"alt 0", "Digit0", "0", kAlt, Extended(0x81)},
       {"alt minus", "Minus", "-", kAlt, Extended(0x82)},
       {"alt equals", "Equal", "=", kAlt, Extended(0x83)},
-      {"alt comma is no PC key", "Comma", ",", kAlt, std::nullopt},
+      {"alt comma", "Comma", ",", kAlt, Extended(0x33)},
+      {"ctrl comma is no PC key", "Comma", ",", kCtrl, std::nullopt},
+      {"keypad 5 without num lock", "Numpad5", "Clear", 0, Extended(0x4C)},
+      {"ctrl letter follows the layout's letter", "KeyQ", "a", kCtrl, Char(1)},
       {"f1", "F1", "F1", 0, Extended(0x3B)},
       {"f10", "F10", "F10", 0, Extended(0x44)},
       {"f12", "F12", "F12", 0, Extended(0x86)},
@@ -103,8 +106,8 @@ TEST(DomKeyTranslation, PressesGiveThePcKeys) {
   for (const Case& test_case : cases) {
     const std::optional<PcKey> key =
         platform::TranslateDomKey(DomKeyPress{test_case.code, test_case.key, test_case.modifiers});
-    ASSERT_EQ(key.has_value(), test_case.expected.has_value()) << test_case.what;
-    if (key) {
+    EXPECT_EQ(key.has_value(), test_case.expected.has_value()) << test_case.what;
+    if (key && test_case.expected) {
       EXPECT_EQ(key->character, test_case.expected->character) << test_case.what;
       EXPECT_EQ(key->scan_code, test_case.expected->scan_code) << test_case.what;
     }

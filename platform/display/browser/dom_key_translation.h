@@ -1,6 +1,6 @@
 // A browser's key press (KeyboardEvent.code, .key and the modifiers held) as
 // the PC keyboard's key: a character, or 0 and the scan code for keys
-// without one. Plain C++, so that it is tested natively.
+// without one, by the shared PC keyboard. Plain C++, tested natively.
 #pragma once
 
 #include <optional>

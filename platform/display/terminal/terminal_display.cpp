@@ -31,6 +31,14 @@ timespec RelativeTimeout(int64_t nanoseconds) {
   return timeout;
 }
 
+// Switches off the input modes an earlier program may have left on (mouse, focus and paste reports, the keypad in
+// application mode): their reports would arrive among the keys.
+void AppendInputModeReset(OutputQueue& output) {
+  std::string bytes;
+  AnsiOutput(bytes).ResetInputModes();
+  output.Append(bytes);
+}
+
 }  // namespace
 
 std::unique_ptr<TerminalDisplay> TerminalDisplay::Open() {
@@ -58,6 +66,7 @@ TerminalDisplay::TerminalDisplay(int tty_fd, const termios& found_settings, Term
   UpdateEmergencyRestore(0, 0);
   ApplySettings(tty_fd_, raw_settings_);
   size_ = ReadTerminalSize(tty_fd_);
+  AppendInputModeReset(output_);
 }
 
 TerminalDisplay::~TerminalDisplay() {
@@ -106,6 +115,7 @@ EndRequest TerminalDisplay::TakeSignals() {
   if (TakeContinuedAfterStop()) {
     // The stop gave the terminal back; take it again and show everything anew.
     ApplySettings(tty_fd_, raw_settings_);
+    AppendInputModeReset(output_);
     if (graphics_screen_open_) {
       std::string bytes;
       AnsiOutput output(bytes);

@@ -1,8 +1,9 @@
-// The PC's character set (code page 437) and UTF-8: what a character cell
+// The PC's character set (code page 437) and Unicode: what a character cell
 // shows on a UTF-8 terminal, and which PC character a typed one stands for.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -11,9 +12,7 @@ namespace platform {
 char32_t UnicodeForPcCharacter(uint8_t pc_character);
 // Appends the bytes a terminal shows for `pc_character`: UTF-8 when `utf8`, else printable ASCII or '?'.
 void AppendPcCharacter(uint8_t pc_character, bool utf8, std::string& out);
-// Appends `code_point` encoded as UTF-8.
-void AppendUtf8(char32_t code_point, std::string& out);
-// The PC character 128-255 for a typed code point beyond ASCII, or -1 when the code page has none.
-int PcCharacterForUnicode(char32_t code_point);
+// The PC character a typed `code_point` stands for: printable ASCII as itself, the upper half by its glyph; else none.
+std::optional<uint8_t> PcCharacterForTypedCodePoint(char32_t code_point);
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 // Code page 437 as Unicode: the glyphs of the VGA character generator.
-#include "platform/display/terminal/code_page_437.h"
+#include "platform/display/keyboard/code_page_437.h"
 
 #include <array>
+
+#include "platform/display/keyboard/utf8.h"
 
 namespace platform {
 namespace {
@@ -162,24 +164,6 @@ char32_t UnicodeForPcCharacter(uint8_t pc_character) {
   return kHighCharacters[pc_character - 0x80];
 }
 
-void AppendUtf8(char32_t code_point, std::string& out) {
-  if (code_point < 0x80) {
-    out.push_back(static_cast<char>(code_point));
-  } else if (code_point < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else if (code_point < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  }
-}
-
 void AppendPcCharacter(uint8_t pc_character, bool utf8, std::string& out) {
   if (utf8) {
     AppendUtf8(UnicodeForPcCharacter(pc_character), out);
@@ -192,11 +176,13 @@ void AppendPcCharacter(uint8_t pc_character, bool utf8, std::string& out) {
   }
 }
 
-int PcCharacterForUnicode(char32_t code_point) {
-  for (int index = 0; index < 128; ++index) {
-    if (kHighCharacters[index] == code_point) return 0x80 + index;
+std::optional<uint8_t> PcCharacterForTypedCodePoint(char32_t code_point) {
+  // The glyphs of characters 0-31 and 127 are never typed: those codes are control keys.
+  if (code_point >= 0x20 && code_point < 0x7F) return static_cast<uint8_t>(code_point);
+  for (size_t index = 0; index < kHighCharacters.size(); ++index) {
+    if (kHighCharacters[index] == code_point) return static_cast<uint8_t>(0x80 + index);
   }
-  return -1;
+  return std::nullopt;
 }
 
 }  // namespace platform
