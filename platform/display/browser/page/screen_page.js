@@ -88,7 +88,7 @@ const dazzlePage = (() => {
 
   // Timers fire a fraction of a millisecond late; the wait asks for that much less (how late they have been on
   // average, and a margin for the spread), and hops the rest of the way to the deadline.
-  const lateSpreadMs = 0.15;
+  const lateSpreadMs = 0.1;
   let timerLateMs = 0.2;
   function wakeAt(untilMs, generation) {
     const check = () => {
@@ -216,7 +216,9 @@ const dazzlePage = (() => {
       const first = rectsAddress >> 2;
       for (let rect = 0; rect < count; ++rect) pendingRects.push(HEAP32.slice(first + rect * 4, first + rect * 4 + 4));
       if (heldStep !== null) observed.held = false;
-      if (frameRequested) return;
+      // The first picture goes up at once instead of a frame later.
+      if (observed.firstPictureMs === null) onFrame();
+      if (frameRequested || pendingRects.length === 0) return;
       frameRequested = true;
       requestAnimationFrame(onFrame);
     },
