@@ -84,8 +84,8 @@ int64_t BrowserDisplay::NextTextChangeNs(const VideoState& video, int64_t now_ns
 }
 
 void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys) {
+  Present(video);
   while (true) {
-    Present(video);
     TakeKeys(keys);
     if (until_key && !keys.empty()) return;
     const int64_t now_ns = NowNs();
@@ -95,6 +95,8 @@ void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool unt
       wake_ns = wake_ns == kNoDeadline ? change_ns : std::min(wake_ns, change_ns);
     }
     PageWait(wake_ns == kNoDeadline ? -1.0 : MsFromNs(wake_ns), until_key);
+    // Nothing but the blink and the cursor changes the screen while the program waits.
+    if (video.mode == ScreenMode::kText) Present(video);
   }
 }
 
