@@ -1,5 +1,5 @@
 // The real page in Debian's headless Chromium, driven by keys as a person
-// would: the welcome page, a key that only redraws it, the 1024x768 show
+// would: the welcome page, a key that only redraws it, full screen, the 1024x768 show
 // compared pixel by pixel with the model of the random sequence, back, a
 // cleared show, the farewell with its blink and exit code 0, and Alt+N.
 // Needs DAZZLE_WEB_BUILD (the folder make web fills) and DAZZLE_SHOW_EXPECTATION (browser-show-expectation).
@@ -98,13 +98,28 @@ describe('the page from the welcome page to the farewell', () => {
     assert.equal(await page.evaluate(() => window.dazzle.exitCode), null);
   });
 
-  test('a key that is no menu entry only draws the page again', async () => {
-    for (const key of ['x', '0', '6', 'Alt+KeyF', 'F1', 'Control+KeyC']) await page.keyboard.press(key);
+  test('a key that is no menu entry only draws the page again, and the browser does not get it', async () => {
+    // A listener after the page's own sees whether the page kept the key from the browser.
+    await page.evaluate(() => {
+      window.keysKept = [];
+      window.addEventListener('keydown', (event) => { if (event.defaultPrevented) window.keysKept.push(event.key); });
+    });
+    for (const key of ['x', '0', '6', 'Alt+KeyF', 'F1', 'F5', 'Control+KeyC']) await page.keyboard.press(key);
+    await page.keyboard.press('Shift');  // no PC key: the browser keeps it
     await page.waitForTimeout(200);
+    assert.deepEqual(await page.evaluate(() => window.keysKept), ['x', '0', '6', 'f', 'F1', 'F5', 'c']);
     await waitForWelcomePage(page);
     assert.deepEqual(Object.keys(await canvasColourCounts(page)).sort(), [magenta, yellow]);
     assert.equal(await page.evaluate(() => window.dazzle.exitCode), null, 'the program goes on');
     assert.equal(await page.evaluate(() => window.dazzle.counters.steps), 0, 'no show started');
+  });
+
+  test('a double click and F11 switch full screen on and off', async () => {
+    await page.dblclick('#picture');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: waitMs });
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: waitMs });
+    assert.equal(await page.evaluate(() => window.dazzle.counters.steps), 0, 'F11 is the page\'s, not a menu key');
   });
 
   test('4 lights the pixels of the random sequence at 1024x768', async () => {
