@@ -94,7 +94,11 @@ void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool unt
     if (const int64_t change_ns = NextTextChangeNs(video, now_ns); change_ns != kNoDeadline) {
       wake_ns = wake_ns == kNoDeadline ? change_ns : std::min(wake_ns, change_ns);
     }
-    PageWait(wake_ns == kNoDeadline ? -1.0 : MsFromNs(wake_ns), until_key);
+    if (PageWait(wake_ns == kNoDeadline ? -1.0 : MsFromNs(wake_ns), until_key)) {
+      // The page's timers end a fraction of a millisecond early; the last of it is waited out here.
+      while (NowNs() < wake_ns) {
+      }
+    }
     // Nothing but the blink and the cursor changes the screen while the program waits.
     if (video.mode == ScreenMode::kText) Present(video);
   }

@@ -8,8 +8,8 @@ EM_JS(void, dazzle_page_show_picture, (const uint32_t* pixels, int width, int he
       { dazzlePage.showPicture(pixels, width, height); });
 EM_JS(void, dazzle_page_put_rects, (const int* rects, int count), { dazzlePage.putRects(rects, count); });
 EM_JS(int, dazzle_page_take_key, (), { return dazzlePage.takeKey(); });
-EM_ASYNC_JS(void, dazzle_page_wait, (double until_ms, int wake_on_key),
-            { await dazzlePage.wait(until_ms, wake_on_key != 0); });
+EM_ASYNC_JS(int, dazzle_page_wait, (double until_ms, int wake_on_key),
+            { return (await dazzlePage.wait(until_ms, wake_on_key != 0)) ? 1 : 0; });
 EM_JS(void, dazzle_page_publish_counters, (double steps, double pauses, double requested_pause_ms, double now_ms),
       { dazzlePage.publishCounters(steps, pauses, requested_pause_ms, now_ms); });
 EM_JS(int, dazzle_page_holds_at_step, (double steps), { return dazzlePage.holdsAtStep(steps) ? 1 : 0; });
@@ -25,7 +25,7 @@ void PagePutRects(const ScreenRect* rects, int count) {
   dazzle_page_put_rects(reinterpret_cast<const int*>(rects), count);
 }
 int PageTakeKey() { return dazzle_page_take_key(); }
-void PageWait(double until_ms, bool wake_on_key) { dazzle_page_wait(until_ms, wake_on_key ? 1 : 0); }
+bool PageWait(double until_ms, bool wake_on_key) { return dazzle_page_wait(until_ms, wake_on_key ? 1 : 0) != 0; }
 void PagePublishCounters(double steps, double pauses, double requested_pause_ms, double now_ms) {
   dazzle_page_publish_counters(steps, pauses, requested_pause_ms, now_ms);
 }

@@ -14,9 +14,9 @@ void PageShowPicture(const uint32_t* pixels, int width, int height);
 void PagePutRects(const ScreenRect* rects, int count);
 // The oldest key typed and not yet taken, as character | scan code << 8, or -1 when none is waiting.
 int PageTakeKey();
-// Suspends the program until the page's clock reaches `until_ms` (negative: no limit), the page moves or ends a
-// hold, or with `wake_on_key` a key is typed.
-void PageWait(double until_ms, bool wake_on_key);
+// Suspends the program until shortly before the page's clock reaches `until_ms` (negative: no limit) and returns
+// true, or returns false sooner when the page moves or ends a hold or, with `wake_on_key`, a key is typed.
+bool PageWait(double until_ms, bool wake_on_key);
 // Tells the page how far the show is: steps, pauses and the pause time asked for, at `now_ms`.
 void PagePublishCounters(double steps, double pauses, double requested_pause_ms, double now_ms);
 // True while the page asks the show to stand still at step `steps`.

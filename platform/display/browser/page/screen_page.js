@@ -58,15 +58,15 @@ const dazzlePage = (() => {
   let resumeProgram = null;
   let wakeOnKey = false;
   let waitGeneration = 0;
-  function wake() {
+  function wake(due = false) {
     if (resumeProgram === null) return;
     const resume = resumeProgram;
     resumeProgram = null;
     waitGeneration++;
-    resume();
+    resume(due);
   }
 
-  // Message hops run next in the event loop without the 4 ms clamp of nested timers.
+  // Message hops run next in the event loop; a timer set from one is not nested, so not clamped to 4 ms.
   const hopChannel = new MessageChannel();
   const hopQueue = [];
   hopChannel.port1.onmessage = () => hopQueue.shift()();
@@ -74,38 +74,35 @@ const dazzlePage = (() => {
     hopQueue.push(callback);
     hopChannel.port2.postMessage(0);
   }
+
   // Timers: Atomics.waitAsync takes fractions of a millisecond (only on a cross-origin isolated page, which serve.py
-  // makes); scheduler.postTask and setTimeout cut the delay to whole milliseconds, so they are asked only for the
-  // whole milliseconds and message hops wait out the rest. A timer set from a message is not nested, so not clamped.
+  // makes); scheduler.postTask and setTimeout cut their delay to whole milliseconds (measured: asked for 0.7 ms,
+  // postTask runs at once), so they are asked for whole milliseconds only.
   const waitCell = typeof SharedArrayBuffer !== 'undefined' && crossOriginIsolated && Atomics.waitAsync
     ? new Int32Array(new SharedArrayBuffer(4)) : null;
-  const laterByFraction = waitCell
+  const timerGrainMs = waitCell ? 0 : 1;
+  const later = waitCell
     ? (callback, delayMs) => Atomics.waitAsync(waitCell, 0, 0, delayMs).value.then(callback)
-    : null;
-  const laterByWholeMs = typeof scheduler !== 'undefined' && scheduler.postTask
-    ? (callback, delayMs) => scheduler.postTask(callback, { delay: delayMs })
-    : (callback, delayMs) => hop(() => setTimeout(callback, delayMs));
+    : typeof scheduler !== 'undefined' && scheduler.postTask
+      ? (callback, delayMs) => scheduler.postTask(callback, { delay: delayMs })
+      : (callback, delayMs) => hop(() => setTimeout(callback, delayMs));
 
-  // Timers fire a fraction of a millisecond late; the wait asks for that much less (how late they have been on
-  // average, and a margin for the spread), and hops the rest of the way to the deadline.
-  const lateSpreadMs = 0.1;
+  // Timers fire a fraction of a millisecond late. The wait asks for that much less (how late they have been on
+  // average, and a margin for the spread) and ends "due": the program, running again, spins the rest of the way,
+  // so neither the timer's lateness nor the way back into the program makes the pause longer.
+  const lateSpreadMs = 0.3;
   let timerLateMs = 0.2;
   function wakeAt(untilMs, generation) {
     const check = () => {
       if (generation !== waitGeneration) return;
-      const remainingMs = untilMs - performance.now();
-      if (remainingMs <= 0) {
-        wake();
-        return;
-      }
-      const earlyMs = timerLateMs + lateSpreadMs;
-      const askedMs = laterByFraction ? remainingMs - earlyMs : Math.floor(remainingMs - earlyMs);
-      if (askedMs <= 0 || (!laterByFraction && askedMs < 1)) {
-        hop(check);
+      const fractionMs = untilMs - performance.now() - timerLateMs - lateSpreadMs;
+      const askedMs = timerGrainMs > 0 ? Math.floor(fractionMs) : fractionMs;
+      if (askedMs <= 0 || askedMs < timerGrainMs) {
+        wake(true);
         return;
       }
       const dueMs = performance.now() + askedMs;
-      (laterByFraction || laterByWholeMs)(() => {
+      later(() => {
         const lateMs = performance.now() - dueMs;
         timerLateMs = Math.min(2, Math.max(0, timerLateMs + (lateMs - timerLateMs) / 8));
         check();
@@ -224,7 +221,7 @@ const dazzlePage = (() => {
     },
     takeKey() { return keys.length > 0 ? keys.shift() : -1; },
     wait(untilMs, onKey) {
-      if (onKey && keys.length > 0) return Promise.resolve();
+      if (onKey && keys.length > 0) return Promise.resolve(false);
       return new Promise((resolve) => {
         resumeProgram = resolve;
         wakeOnKey = onKey;
