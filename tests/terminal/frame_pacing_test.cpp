@@ -56,8 +56,10 @@ const PacingRow kPacingRows[] = {
     {"PassedDeadlineDrawsNothingThatIsNotOverdue", 0, 1 * kMs, 30 * kMs, 50 * kMs, 45 * kMs, true, true, false, kNoWake,
      0},
     {"PassedDeadlineStillDrawsAnOverdueChange", 0, 1 * kMs, 10 * kMs, 50 * kMs, 45 * kMs, true, true, true, kNoWake, 0},
-    {"OverdueOnlyAfterAWholeFrameInterval", 0, 1 * kMs, 10 * kMs, 10 * kMs + kIntervalNs, 5 * kMs, true, true, false,
+    {"OverdueOnlyAfterAWholeFrameInterval", 0, 1 * kMs, 40 * kMs, 40 * kMs + kIntervalNs, 50 * kMs, true, true, false,
      kNoWake, 0},
+    {"OverdueJustAfterAWholeFrameInterval", 0, 1 * kMs, 40 * kMs, 40 * kMs + kIntervalNs + 1, 50 * kMs, true, true,
+     true, kNoWake, 0},
     {"WaitForAKeyDrawsADueFrame", 0, 50 * kMs, 20 * kMs, 40 * kMs, kUntilKey, true, true, true, kNoWake, 0},
     {"WaitForAKeyWakesForTheNextFrame", 0, 50 * kMs, kNoFrame, 10 * kMs, kUntilKey, true, true, false, kIntervalNs, 0},
     {"DueFrameWhileTheTerminalTakesTheLastIsDropped", 0, 1 * kMs, 20 * kMs, 40 * kMs, 50 * kMs, true, false, false,
@@ -95,7 +97,7 @@ TEST(FramePacing, OverdueChangeAfterTheDeadlineIsDrawnOnceOnly) {
   FramePacing pacing(kIntervalNs);
   pacing.FrameDrawn(0, 1 * kMs);
   ASSERT_FALSE(pacing.Decide(FrameMoment{5 * kMs, 6 * kMs, true, true}).draw);
-  const int64_t late_ns = 50 * kMs;
+  const int64_t late_ns = 70 * kMs;
   ASSERT_TRUE(pacing.Decide(FrameMoment{late_ns, 40 * kMs, true, true}).draw);
   pacing.FrameDrawn(late_ns, late_ns + 1 * kMs);
   // The frame showed the change; further looks of the same late wait see nothing to draw.
@@ -185,7 +187,7 @@ TEST_P(PacedShow, AtMostThirtyFramesASecondAndNoChangeWaitsLongerThanAFrameAndAP
   for (size_t at = 1; at < frames.size(); ++at) {
     EXPECT_GE(frames[at] - frames[at - 1], kIntervalNs) << "frame " << at << " came too soon";
   }
-  // A change waits for a frame until it is overdue, and at most until the end of the wait it became overdue in.
+  // A change waits for a frame until it is overdue, and at most until the end of the wait it becomes overdue in.
   EXPECT_LE(longest_unshown_ns, kIntervalNs + row.pause_ns);
   // So frames keep coming, however little room the pauses leave.
   EXPECT_GE(static_cast<int64_t>(frames.size()), length_ns / (kIntervalNs + row.pause_ns + row.cost_ns) - 1);

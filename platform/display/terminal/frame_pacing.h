@@ -21,10 +21,11 @@ struct FrameDecision {
   int64_t wake_ns = kNoWakeNs;  // without a frame now: when to look again for one; kNoWakeNs when no time will help
 };
 
-// At most one frame a frame interval. A wait whose deadline has passed draws only an overdue change: one that has
-// waited for a frame longer than a frame interval. A wait with time left draws a due frame only when twice the cost
-// of the last frame fits before the deadline, so that pauses keep their length; an overdue one it draws anyway, so
-// that a slow machine still sees the show move. A frame due while the terminal still takes the last one is dropped.
+// At most one frame a frame interval. A wait whose deadline has passed draws only an overdue change: one shown on no
+// frame for longer than a frame interval since a wait first saw it. A wait with time left draws a due frame only when
+// twice the cost of the last frame fits before the deadline, so that pauses keep their length; an overdue one it draws
+// anyway, so that a slow machine still sees the show move. A frame due while the terminal still takes the last one is
+// dropped.
 class FramePacing {
  public:
   // A frame is reckoned to cost this many times the last one: the margin for a frame dearer than the last.
@@ -41,7 +42,7 @@ class FramePacing {
 
   // What the next frame is reckoned to cost, in nanoseconds.
   int64_t EstimatedFrameCostNs() const { return kCostMargin * last_frame_cost_ns_; }
-  // True when, at `now_ns`, a change has waited for a frame longer than one frame interval.
+  // True when, at `now_ns`, a change has been shown on no frame for longer than one frame interval.
   bool Overdue(int64_t now_ns) const { return change_waiting_ && now_ns - change_seen_ns_ > frame_interval_ns_; }
   // Frames that were due while the terminal was still taking the one before, once each until a frame is drawn.
   uint64_t DroppedFrames() const { return dropped_frames_; }
