@@ -33,7 +33,7 @@ class Display {
   // Monotonic time in nanoseconds: the clock all pauses are measured on.
   virtual int64_t NowNs() = 0;
 
-  // Shows `video` as it is now and appends typed keys to `keys` until NowNs() reaches `deadline_ns`; may return early after a signal.
+  // Appends typed keys to `keys` until NowNs() reaches `deadline_ns`, showing `video` by the wait rule (CONTRIBUTING.md); may return early after a signal.
   virtual EndRequest WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) = 0;
 
   // Shows `video` as it is now and waits until `keys` is not empty; may return early after a signal.
