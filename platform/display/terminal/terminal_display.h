@@ -17,6 +17,7 @@
 #include "platform/display/terminal/terminal_capabilities.h"
 #include "platform/display/terminal/terminal_size.h"
 #include "platform/display/terminal/text_renderer.h"
+#include "platform/runtime/termination_signals.h"
 
 namespace platform {
 
@@ -31,9 +32,6 @@ class TerminalDisplay : public Display {
  public:
   // The fewest nanoseconds between two graphics frames: at most 30 a second.
   static constexpr int64_t kFrameIntervalNs = 1'000'000'000 / 30;
-  // Exit code when the terminal went away (a hang-up, as the shell counts it).
-  static constexpr int kVanishedTerminalExitCode = 128 + 1;
-
   // Opens the controlling terminal and takes it over; nullptr when the process has none.
   static std::unique_ptr<TerminalDisplay> Open();
   // Takes over `tty_fd`, a non-blocking terminal found with `found_settings`.
@@ -70,6 +68,8 @@ class TerminalDisplay : public Display {
   EndRequest Vanished();
 
   int tty_fd_;
+  // Caught before anything is changed that must be given back.
+  TerminationSignalCatch termination_signals_;
   termios found_settings_;
   termios raw_settings_;
   TerminalCapabilities capabilities_;
