@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,7 +59,6 @@ using ProcessEnd = void (*)(int exit_code);
 
 struct RuntimeState {
   bool system_error_handling_installed = false;
-  struct sigaction interrupt_action_found{};
   uintptr_t stack_top = 0;
   size_t stack_budget_bytes = 256 * 1024;
   ProcessEnd process_end = nullptr;

@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// The exit code when the screen goes away under the program (a terminal that hung up, a lost connection to the
+// desktop display): that of the hang-up signal, with one line on standard error.
+constexpr int kScreenGoneExitCode = 129;
+
 // A display's request to end the program (window closed, terminal gone,
 // termination signal). With `signal_number` set, the program dies by that
 // signal once everything is restored; otherwise it exits with `exit_code`.

@@ -212,7 +212,7 @@ TEST(TerminalDisplay, HungUpTerminalEndsTheWaitWithTheHangUpExitCode) {
   fixture.pty.HangUp();
   const platform::EndRequest end = fixture.display->WaitForKey(video, keys);
   EXPECT_TRUE(end.requested);
-  EXPECT_EQ(end.exit_code, TerminalDisplay::kVanishedTerminalExitCode);
+  EXPECT_EQ(end.exit_code, platform::kScreenGoneExitCode);
   EXPECT_EQ(end.signal_number, 0);
   fixture.display->Shutdown(video);  // must not hang on the dead terminal
 }

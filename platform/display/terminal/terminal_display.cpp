@@ -84,7 +84,7 @@ TerminalOutputStatistics TerminalDisplay::OutputStatistics() const {
 
 EndRequest TerminalDisplay::Vanished() {
   vanished_ = true;
-  return EndRequest{true, kVanishedTerminalExitCode, 0};
+  return EndRequest{true, kScreenGoneExitCode, 0};
 }
 
 void TerminalDisplay::UpdateEmergencyRestore(int cursor_row, int cursor_column) {
@@ -99,7 +99,7 @@ void TerminalDisplay::UpdateEmergencyRestore(int cursor_row, int cursor_column) 
 }
 
 EndRequest TerminalDisplay::TakeSignals() {
-  if (const int signal_number = PendingTerminationSignal(); signal_number != 0) {
+  if (const int signal_number = CaughtTerminationSignal(); signal_number != 0) {
     return EndRequest{true, 0, signal_number};
   }
   if (TakeContinuedAfterStop()) {
@@ -295,6 +295,7 @@ void TerminalDisplay::Shutdown(const VideoState& video) {
   }
   ApplySettings(tty_fd_, found_settings_);
   RestoreFoundSignalHandlers();
+  termination_signals_.Release();
 }
 
 }  // namespace platform

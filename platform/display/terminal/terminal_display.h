@@ -19,6 +19,7 @@
 #include "platform/display/terminal/terminal_capabilities.h"
 #include "platform/display/terminal/terminal_size.h"
 #include "platform/display/terminal/text_renderer.h"
+#include "platform/runtime/termination_signals.h"
 
 namespace platform {
 
@@ -33,9 +34,6 @@ class TerminalDisplay : public Display {
  public:
   // The fewest nanoseconds between two frames, of the text page or the picture: at most 30 a second.
   static constexpr int64_t kFrameIntervalNs = 1'000'000'000 / 30;
-  // Exit code when the terminal went away (a hang-up, as the shell counts it).
-  static constexpr int kVanishedTerminalExitCode = 128 + 1;
-
   // Opens the controlling terminal and takes it over; nullptr when the process has none.
   static std::unique_ptr<TerminalDisplay> Open();
   // Takes over `tty_fd`, a non-blocking terminal found with `found_settings`.
@@ -75,6 +73,8 @@ class TerminalDisplay : public Display {
   EndRequest Vanished();
 
   int tty_fd_;
+  // Caught before anything is changed that must be given back.
+  TerminationSignalCatch termination_signals_;
   termios found_settings_;
   termios raw_settings_;
   TerminalCapabilities capabilities_;

@@ -132,9 +132,13 @@ XSession::~XSession() {
   }
 }
 
-void XSession::StartProgram() {
+void XSession::StartProgram(const ProgramStart& start) {
+  std::vector<char*> arguments{const_cast<char*>(start.path.c_str())};
+  for (const std::string& argument : start.arguments) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
   program_pid_ = fork();
   if (program_pid_ == 0) {
+    for (int signal_number : start.ignored_signals) signal(signal_number, SIG_IGN);
     setenv("DISPLAY", display_name_.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     const int out_fd = open((work_folder_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -144,7 +148,7 @@ void XSession::StartProgram() {
     dup2(out_fd, STDOUT_FILENO);
     dup2(error_fd, STDERR_FILENO);
     setsid();  // no controlling terminal: the window is the only screen
-    execl(DAZZLE_BEADS_BINARY, DAZZLE_BEADS_BINARY, static_cast<char*>(nullptr));
+    execv(arguments[0], arguments.data());
     _exit(127);
   }
 }
@@ -237,12 +241,16 @@ void XSession::KillServer() {
   server_pid_ = -1;
 }
 
-std::string XSession::ProgramErrorOutput() const {
-  std::ifstream file(work_folder_ + "/stderr");
+std::string XSession::ReadWorkFile(const std::string& name) const {
+  std::ifstream file(work_folder_ + "/" + name);
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
 }
+
+std::string XSession::ProgramErrorOutput() const { return ReadWorkFile("stderr"); }
+
+std::string XSession::ProgramStandardOutput() const { return ReadWorkFile("stdout"); }
 
 Box BoundingBoxOf(const Screenshot& shot, uint32_t colour) {
   int left = shot.width, top = shot.height, right = -1, bottom = -1;

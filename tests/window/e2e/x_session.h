@@ -28,6 +28,14 @@ struct Box {
   int height = 0;
 };
 
+// What XSession::StartProgram starts, and how.
+struct ProgramStart {
+  std::string path = DAZZLE_BEADS_BINARY;
+  std::vector<std::string> arguments;
+  // Signals the program finds ignored at start, as under nohup or in the background of a script.
+  std::vector<int> ignored_signals;
+};
+
 // How a program run ended.
 struct ProgramEnd {
   bool exited = false;
@@ -46,8 +54,8 @@ class XSession {
   bool ServerRunning() const { return server_pid_ > 0; }
   const std::string& DisplayName() const { return display_name_; }
 
-  // Starts the real program on this display.
-  void StartProgram();
+  // Starts the real program, or the one `start` names, on this display.
+  void StartProgram(const ProgramStart& start = {});
   // Waits for the program's window, focuses it and returns its id, or 0 after a timeout.
   unsigned long FindAndFocusWindow();
   // Types xdotool key names (e.g. "1", "alt+n", "b") into the focused window.
@@ -71,9 +79,12 @@ class XSession {
   pid_t ProgramPid() const { return program_pid_; }
   // What the program wrote to standard error.
   std::string ProgramErrorOutput() const;
+  // What the program wrote to standard output.
+  std::string ProgramStandardOutput() const;
 
  private:
   std::string RunTool(const std::string& command) const;
+  std::string ReadWorkFile(const std::string& name) const;
 
   pid_t server_pid_ = -1;
   pid_t program_pid_ = -1;
