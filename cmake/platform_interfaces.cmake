@@ -13,7 +13,7 @@ file(REMOVE_RECURSE ${dazzle_platform_interface_tree})
 foreach(header IN LISTS dazzle_platform_interface_headers dazzle_show_headers)
   get_filename_component(folder ${dazzle_platform_interface_tree}/${header} DIRECTORY)
   file(MAKE_DIRECTORY ${folder})
-  # Links rather than copies: an edited header is seen at once, and compiler messages name the real file.
+  # Links rather than copies: an edited header is seen at once, without configuring again.
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${dazzle_platform_interface_tree}/${header} SYMBOLIC)
 endforeach()
 
