@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -263,6 +264,24 @@ std::vector<std::string> CommandLineOf(pid_t pid) {
   std::string argument;
   while (std::getline(file, argument, '\0')) arguments.push_back(argument);
   return arguments;
+}
+
+std::vector<pid_t> ProcessesRunning(const std::string& program) {
+  std::vector<pid_t> running;
+  for (pid_t pid : AllProcesses()) {
+    const std::vector<std::string> arguments = CommandLineOf(pid);
+    if (!arguments.empty() && arguments[0] == program && !ProcessEnded(pid)) running.push_back(pid);
+  }
+  std::sort(running.begin(), running.end());
+  return running;
+}
+
+std::vector<std::string> EnvironmentOf(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+  std::vector<std::string> environment;
+  std::string entry;
+  while (std::getline(file, entry, '\0')) environment.push_back(entry);
+  return environment;
 }
 
 bool WaitFor(const std::function<bool()>& condition, int timeout_ms) {

@@ -56,6 +56,10 @@ std::vector<pid_t> ChildrenOf(pid_t parent);
 std::vector<pid_t> ProcessesInGroups(const std::vector<pid_t>& groups);
 // The command line of `pid`, one string an argument; empty once it is gone.
 std::vector<std::string> CommandLineOf(pid_t pid);
+// The processes still running whose first argument is `program`, in the order of their process ids.
+std::vector<pid_t> ProcessesRunning(const std::string& program);
+// The environment of `pid`, one "NAME=value" each; empty when it is gone or not readable.
+std::vector<std::string> EnvironmentOf(pid_t pid);
 // Checks `condition` every few milliseconds until it holds or `timeout_ms` passed; returns whether it held.
 bool WaitFor(const std::function<bool()>& condition, int timeout_ms);
 // Makes this process the parent of every orphan below it (what a daemon leaves behind when it ends), so that
