@@ -132,6 +132,16 @@ std::vector<pid_t> AllProcesses() {
   return pids;
 }
 
+// Whether `pid` is `ancestor` or lies below it. A group number alone is not enough to act on: once its last
+// member is reaped the number may lead another program's group, so only members below the test are touched.
+bool DescendsFrom(pid_t pid, pid_t ancestor) {
+  for (int depth = 0; depth < 64 && pid > 1; ++depth) {
+    if (pid == ancestor) return true;
+    pid = StatusOf(pid).parent;
+  }
+  return false;
+}
+
 bool InGroups(pid_t group, const std::vector<pid_t>& groups) {
   for (pid_t candidate : groups) {
     if (candidate == group) return true;
@@ -205,33 +215,29 @@ std::optional<ProcessEnd> ReapIfEnded(pid_t pid) {
 void EndProcessGroup(pid_t pid, int grace_ms) { EndProcessGroups({pid}, grace_ms); }
 
 void EndProcessGroups(const std::vector<pid_t>& groups, int grace_ms) {
-  std::vector<pid_t> live;
-  for (pid_t group : groups) {
-    if (group > 0) live.push_back(group);
-  }
-  if (live.empty()) return;
   const pid_t self = getpid();
   // Reaps what has ended of this process's children in the groups (adopted orphans among them).
   const auto reap = [&] {
-    for (pid_t pid : AllProcesses()) {
-      const ProcessStatus status = StatusOf(pid);
-      if (status.parent == self && InGroups(status.group, live)) waitpid(pid, nullptr, WNOHANG);
+    for (pid_t pid : ProcessesInGroups(groups)) {
+      if (StatusOf(pid).parent == self) waitpid(pid, nullptr, WNOHANG);
     }
   };
-  for (pid_t group : live) kill(-group, SIGTERM);
+  const auto signal_members = [&](int signal_number) {
+    for (pid_t pid : ProcessesInGroups(groups)) kill(pid, signal_number);
+  };
+  signal_members(SIGTERM);
   const bool ended = WaitFor(
       [&] {
         reap();
-        return ProcessesInGroups(live).empty();
+        return ProcessesInGroups(groups).empty();
       },
       grace_ms);
   if (ended) return;
-  for (pid_t group : live) kill(-group, SIGKILL);
   WaitFor(
       [&] {
-        for (pid_t pid : ProcessesInGroups(live)) kill(pid, SIGKILL);
+        signal_members(SIGKILL);
         reap();
-        return ProcessesInGroups(live).empty();
+        return ProcessesInGroups(groups).empty();
       },
       grace_ms);
 }
@@ -250,10 +256,13 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
 }
 
 std::vector<pid_t> ProcessesInGroups(const std::vector<pid_t>& groups) {
+  const pid_t self = getpid();
   std::vector<pid_t> members;
   for (pid_t pid : AllProcesses()) {
     const ProcessStatus status = StatusOf(pid);
-    if (status.state != 0 && InGroups(status.group, groups)) members.push_back(pid);
+    if (status.state != 0 && pid != self && InGroups(status.group, groups) && DescendsFrom(pid, self)) {
+      members.push_back(pid);
+    }
   }
   return members;
 }

@@ -46,13 +46,13 @@ struct ProcessEnd {
 std::optional<ProcessEnd> ReapIfEnded(pid_t pid);
 // Ends the process group led by the child `pid` (SIGTERM, SIGKILL after `grace_ms`) and reaps `pid`.
 void EndProcessGroup(pid_t pid, int grace_ms = 2000);
-// Ends every process in `groups` likewise, and reaps those that are (or became) this process's children.
+// Ends every process below this one in `groups` likewise, and reaps those that are (or became) its children.
 void EndProcessGroups(const std::vector<pid_t>& groups, int grace_ms = 2000);
 // True once `pid` runs no more: gone, or ended and not yet reaped.
 bool ProcessEnded(pid_t pid);
 // The processes whose parent is `parent`.
 std::vector<pid_t> ChildrenOf(pid_t parent);
-// Every process, zombies included, that belongs to one of `groups`.
+// Every process below this one, zombies included, that belongs to one of `groups`.
 std::vector<pid_t> ProcessesInGroups(const std::vector<pid_t>& groups);
 // The command line of `pid`, one string an argument; empty once it is gone.
 std::vector<std::string> CommandLineOf(pid_t pid);

@@ -16,7 +16,9 @@ XServer::XServer(const std::vector<ScreenSize>& screens) {
   int display_pipe[2];
   if (pipe(display_pipe) != 0) return;
   Launch launch;
-  launch.arguments = {"Xvfb", "-displayfd", std::to_string(display_pipe[1]), "-nolisten", "tcp"};
+  // Without -noreset the server resets whenever its last client leaves, and a client that connects meanwhile
+  // is refused: a tool that polls the server while another program starts would make that program fail.
+  launch.arguments = {"Xvfb", "-displayfd", std::to_string(display_pipe[1]), "-nolisten", "tcp", "-noreset"};
   for (size_t screen = 0; screen < screens.size(); ++screen) {
     launch.arguments.insert(launch.arguments.end(), {"-screen", std::to_string(screen),
                                                      std::to_string(screens[screen].width) + "x" +

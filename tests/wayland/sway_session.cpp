@@ -265,7 +265,9 @@ pid_t SwaySession::StartKeyboardKeeper() {
 void SwaySession::ReplaceKeyboardKeeper() {
   const pid_t old_keeper = keyboard_keeper_pid_;
   keyboard_keeper_pid_ = StartKeyboardKeeper();
-  if (old_keeper > 0) testing_support::EndProcessGroup(old_keeper);
+  if (old_keeper <= 0) return;
+  testing_support::EndProcessGroup(old_keeper);
+  groups_.erase(std::remove(groups_.begin(), groups_.end(), old_keeper), groups_.end());
 }
 
 pid_t SwaySession::StartClient(const std::string& program, const std::vector<std::string>& arguments,
