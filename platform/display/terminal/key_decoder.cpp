@@ -42,25 +42,23 @@ struct Context {
 
 Parse NeedMore() { return Parse{}; }
 
-Parse Dropped(size_t consumed) {
+Parse Outcome(Parse::Kind kind, size_t consumed) {
   Parse parse;
-  parse.kind = Parse::Kind::kDropped;
+  parse.kind = kind;
   parse.consumed = consumed;
   return parse;
 }
 
+Parse Dropped(size_t consumed) { return Outcome(Parse::Kind::kDropped, consumed); }
+
 Parse Press(size_t consumed, KeyPress press) {
-  Parse parse;
-  parse.kind = Parse::Kind::kPress;
-  parse.consumed = consumed;
+  Parse parse = Outcome(Parse::Kind::kPress, consumed);
   parse.press = press;
   return parse;
 }
 
 Parse Key(size_t consumed, PcKey key) {
-  Parse parse;
-  parse.kind = Parse::Kind::kKey;
-  parse.consumed = consumed;
+  Parse parse = Outcome(Parse::Kind::kKey, consumed);
   parse.key = key;
   return parse;
 }
@@ -68,9 +66,7 @@ Parse Key(size_t consumed, PcKey key) {
 Parse Unknown(size_t consumed) { return Key(consumed, kUnknownKey); }
 
 Parse Report(size_t consumed, TerminalReport report) {
-  Parse parse;
-  parse.kind = Parse::Kind::kReport;
-  parse.consumed = consumed;
+  Parse parse = Outcome(Parse::Kind::kReport, consumed);
   parse.report = std::move(report);
   return parse;
 }

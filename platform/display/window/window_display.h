@@ -16,6 +16,7 @@
 #include "platform/display/render/text_presenter.h"
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/open_window_display.h"
+#include "platform/runtime/termination_signals.h"
 
 namespace platform {
 
@@ -46,6 +47,7 @@ class WindowDisplay : public Display, private PacedScreen {
   bool TakeSurface();
   void Close();
 
+  TerminationSignalCatch termination_signals_;
   SDL_Window* window_;
   int display_fd_;
   WindowDisplayOptions options_;
