@@ -3,6 +3,7 @@
 #include "tests/window/e2e/x_session.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -81,7 +82,7 @@ Screenshot ParseXwd(const std::string& data) {
 
 }  // namespace
 
-XSession::XSession() {
+XSession::XSession(int width, int height) {
   char folder[] = "/tmp/dazzle-window-e2e-XXXXXX";
   if (mkdtemp(folder) == nullptr) return;
   work_folder_ = folder;
@@ -96,7 +97,8 @@ XSession::XSession() {
     dup2(null_fd, STDERR_FILENO);
     close(display_pipe[0]);
     const std::string fd_text = std::to_string(display_pipe[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
            static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -137,6 +139,9 @@ void XSession::StartProgram() {
   if (program_pid_ == 0) {
     setenv("DISPLAY", display_name_.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
+    // Without a session bus SDL holds the screen saver off through the X server, where the test can see it; and
+    // the program must not reach the desktop session of whoever runs the tests.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     const int out_fd = open((work_folder_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int error_fd = open((work_folder_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int null_fd = open("/dev/null", O_RDONLY);
@@ -242,6 +247,41 @@ std::string XSession::ProgramErrorOutput() const {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+void XSession::SetScreenSaverTimeout(int timeout_seconds) {
+  ::Display* connection = XOpenDisplay(display_name_.c_str());
+  if (connection == nullptr) return;
+  XSetScreenSaver(connection, timeout_seconds, 0, PreferBlanking, AllowExposures);
+  XSync(connection, False);
+  XCloseDisplay(connection);
+}
+
+std::optional<bool> XSession::ScreenSaverRunning(unsigned long* idle_ms) {
+  ::Display* connection = XOpenDisplay(display_name_.c_str());
+  if (connection == nullptr) return std::nullopt;
+  std::optional<bool> on;
+  int event_base = 0;
+  int error_base = 0;
+  if (XScreenSaverQueryExtension(connection, &event_base, &error_base)) {
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (info != nullptr && XScreenSaverQueryInfo(connection, DefaultRootWindow(connection), info)) {
+      on = info->state == ScreenSaverOn;
+      if (idle_ms != nullptr) *idle_ms = info->idle;
+    }
+    XFree(info);
+  }
+  XCloseDisplay(connection);
+  return on;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeout_ms) {
+  const auto give_up = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Clock::now() < give_up) {
+    if (condition()) return true;
+    PauseBriefly();
+  }
+  return condition();
 }
 
 Box BoundingBoxOf(const Screenshot& shot, uint32_t colour) {
