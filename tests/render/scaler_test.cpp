@@ -125,8 +125,8 @@ TEST(ScaleAxisSharpBilinear, BlendsOnlyTheOneWindowPixelOnEachEdgeAndGivesEveryS
       const platform::PictureLayout layout =
           platform::LayOutPicture(mode.width, mode.height, window.width, window.height);
       const std::pair<const platform::SharpBilinearAxis*, std::pair<int, int>> axes[] = {
-          {&layout.smooth_columns, {mode.width, layout.rect.width}},
-          {&layout.smooth_rows, {mode.height, layout.rect.height}}};
+          {&layout.sharp_bilinear_columns, {mode.width, layout.rect.width}},
+          {&layout.sharp_bilinear_rows, {mode.height, layout.rect.height}}};
       for (const auto& [scale, counts] : axes) {
         const auto [source_count, destination_count] = counts;
         if (destination_count < source_count) continue;  // a window smaller than the picture drops pixels anyway

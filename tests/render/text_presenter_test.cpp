@@ -31,7 +31,7 @@ struct Screen {
   }
   // The window pixel that shows most of the picture pixel (x, y) of the 720x400 text picture.
   uint32_t PictureAt(int x, int y) const {
-    return surface.At(MostOf(layout.smooth_columns, x), MostOf(layout.smooth_rows, y));
+    return surface.At(MostOf(layout.sharp_bilinear_columns, x), MostOf(layout.sharp_bilinear_rows, y));
   }
   static int MostOf(const platform::SharpBilinearAxis& axis, int source) {
     int best = axis.first[source];
@@ -80,9 +80,9 @@ TEST(TextPresenter, OnA768LineScreenTheEdgesBetweenGlyphPixelsAreBlendsAndTheIns
   platform::VideoState video = MagentaPage();
   video.CellAt(10, 5) = {0xDB, 0x5E};  // a yellow block between magenta cells
   screen.Present(video, kCursorShownNs);
-  const int middle_y = Screen::MostOf(screen.layout.smooth_rows, 5 * 16 + 8);
-  const int left = screen.layout.smooth_columns.first[10 * 9];
-  const int right = screen.layout.smooth_columns.end[10 * 9 + 8];
+  const int middle_y = Screen::MostOf(screen.layout.sharp_bilinear_rows, 5 * 16 + 8);
+  const int left = screen.layout.sharp_bilinear_columns.first[10 * 9];
+  const int right = screen.layout.sharp_bilinear_columns.end[10 * 9 + 8];
   EXPECT_EQ(screen.PictureAt(10 * 9 + 4, 5 * 16 + 8), Colour(14));
   int blends = 0;
   for (int x = left; x < right; ++x) {

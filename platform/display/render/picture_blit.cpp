@@ -62,8 +62,8 @@ void MixRow(const uint8_t* source_line, const SharpBilinearAxis& columns, int or
 
 ScreenRect ConvertRegionSharpBilinear(const uint8_t* source, const PictureLayout& layout, const PackedColours& colours,
                                       const ScreenRect& source_region, const PixelSurface& surface) {
-  const SharpBilinearAxis& columns = layout.smooth_columns;
-  const SharpBilinearAxis& rows = layout.smooth_rows;
+  const SharpBilinearAxis& columns = layout.sharp_bilinear_columns;
+  const SharpBilinearAxis& rows = layout.sharp_bilinear_rows;
   const int left = columns.first[source_region.x];
   const int right = columns.end[source_region.x + source_region.width - 1];
   const int top = rows.first[source_region.y];

@@ -72,8 +72,8 @@ PictureLayout LayOutPicture(int source_width, int source_height, int window_widt
   layout.rect = FitPicture(source_width, source_height, window_width, window_height);
   layout.columns = ScaleAxis(source_width, layout.rect.x, layout.rect.width);
   layout.rows = ScaleAxis(source_height, layout.rect.y, layout.rect.height);
-  layout.smooth_columns = ScaleAxisSharpBilinear(source_width, layout.rect.x, layout.rect.width);
-  layout.smooth_rows = ScaleAxisSharpBilinear(source_height, layout.rect.y, layout.rect.height);
+  layout.sharp_bilinear_columns = ScaleAxisSharpBilinear(source_width, layout.rect.x, layout.rect.width);
+  layout.sharp_bilinear_rows = ScaleAxisSharpBilinear(source_height, layout.rect.y, layout.rect.height);
   return layout;
 }
 

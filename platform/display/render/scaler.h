@@ -41,8 +41,8 @@ struct PictureLayout {
   ScreenRect rect;
   AxisScale columns;
   AxisScale rows;
-  SharpBilinearAxis smooth_columns;
-  SharpBilinearAxis smooth_rows;
+  SharpBilinearAxis sharp_bilinear_columns;
+  SharpBilinearAxis sharp_bilinear_rows;
 };
 
 // The layout of a source_width x source_height picture in a window_width x window_height window.

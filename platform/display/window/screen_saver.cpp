@@ -32,8 +32,8 @@ void LiftXScreenSaverSuspension(SDL_Window* window) {
 
 }  // namespace
 
-void HoldScreenSaverOff(SDL_Window* window, bool held) {
-  if (held) {
+void LetScreenSaverAct(SDL_Window* window, bool may_act) {
+  if (!may_act) {
     SDL_DisableScreenSaver();
     return;
   }

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// Holds the desktop's screen saver and power saving off while `held` is true; lets them act again when it is false.
-void HoldScreenSaverOff(SDL_Window* window, bool held);
+// Lets the desktop's screen saver and power saving act when `may_act`, holds them off otherwise.
+void LetScreenSaverAct(SDL_Window* window, bool may_act);
 
 }  // namespace platform

@@ -247,7 +247,7 @@ void WindowDisplay::HoldOffScreenSaver(bool hold) {
   // A show is watched; a text page left waiting for a key must not keep the monitor lit all night.
   if (closed_ || DisplayLost() || hold == screen_saver_held_off_) return;
   screen_saver_held_off_ = hold;
-  HoldScreenSaverOff(window_, hold);
+  LetScreenSaverAct(window_, !hold);
 }
 
 void WindowDisplay::Shutdown(const VideoState& video) {
