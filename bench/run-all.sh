@@ -90,6 +90,12 @@ done
 row "window 1024x768 show: peak RSS (MiB)" window-show-1024x768-rss-mib "<=" 40
 row "window 320x200 show: peak RSS (MiB)" window-show-320x200-rss-mib "<=" 40
 row "window idle menu: peak RSS (MiB)" window-idle-menu-rss-mib "<=" 40
+# The same show scaled by 1.25 and 1.41 into larger screens' 4:3 rectangle, shown beside the figures above.
+for screen in 1280x1024 1920x1080; do
+  row "window 1024x768 show on $screen: program CPU (%)" "window-show-1024x768-on-$screen-cpu-percent" - -
+  row "window 1024x768 show on $screen: Xvfb CPU (%)" "window-show-1024x768-on-$screen-xvfb-cpu-percent" - -
+done
+row "window idle menu on 1920x1080: program CPU (%)" window-idle-menu-on-1920x1080-cpu-percent - -
 row "browser wasm + js gzipped (KiB)" browser-wasm-js-gzip-kib "<=" 60
 row "browser first picture after navigation (ms)" browser-first-picture-ms "<=" 150
 row "browser 1024x768 show: pace ratio" browser-show-1024x768-pace-ratio "<=" 1.02

@@ -124,8 +124,13 @@ TEST_P(IncrementalPresenter, EndsEqualToAFullConversionAfterRandomPlotsAndPalett
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, IncrementalPresenter,
+                         // Whole-number scales, and scales of 1.25, 4.5 by 5.4, 1.6, 1.28 and 1.4: the
+                         // incremental recolouring fills blocks of either size in each axis.
                          ::testing::Values(Scene{320, 200, 1280, 1024}, Scene{1024, 768, 1024, 768},
-                                           Scene{640, 480, 700, 500}, Scene{800, 600, 640, 480}),
+                                           Scene{1024, 768, 1280, 1024}, Scene{320, 200, 1920, 1080},
+                                           Scene{640, 480, 1366, 768}, Scene{800, 600, 1366, 768},
+                                           Scene{1024, 768, 1920, 1080}, Scene{640, 480, 700, 500},
+                                           Scene{800, 600, 640, 480}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_in_" +
                                   std::to_string(info.param.window_width) + "x" +

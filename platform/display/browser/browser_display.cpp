@@ -26,16 +26,6 @@ PixelFormat CanvasPixelFormat() {
 }
 
 // A picture shown one to one: every source pixel is one picture pixel.
-PictureLayout OneToOneLayout(int width, int height) {
-  PictureLayout layout;
-  layout.source_width = width;
-  layout.source_height = height;
-  layout.rect = ScreenRect{0, 0, width, height};
-  layout.columns = ScaleAxis(width, 0, width);
-  layout.rows = ScaleAxis(height, 0, height);
-  return layout;
-}
-
 double MsFromNs(int64_t time_ns) { return static_cast<double>(time_ns) / kNsPerMs; }
 
 }  // namespace
@@ -55,7 +45,7 @@ void BrowserDisplay::Present(const VideoState& video) {
     shown_height_ = height;
     pixels_.assign(static_cast<size_t>(width) * height, CanvasPixelFormat().opaque_bits);
     surface_ = PixelSurface{pixels_.data(), width, height, width, CanvasPixelFormat()};
-    layout_ = OneToOneLayout(width, height);
+    layout_ = LayOutPictureIn(width, height, ScreenRect{0, 0, width, height});
     dirty_.Reset(width, height);
     dirty_.MarkAll();
     text_presenter_.Invalidate();

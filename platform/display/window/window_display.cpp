@@ -12,6 +12,7 @@
 #include "platform/display/real_clock.h"
 #include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/window/display_connection.h"
+#include "platform/display/window/screen_saver.h"
 #include "platform/signal_wake.h"
 
 namespace platform {
@@ -234,14 +235,23 @@ EndRequest WindowDisplay::PollKeys(const VideoState& /*video*/, KeyQueue& keys) 
 }
 
 GraphicsOffer WindowDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/) {
+  HoldOffScreenSaver(true);
   // Every size is scaled into the 4:3 picture, so every size is offered.
   return GraphicsOffer::kOffered;
 }
 
-void WindowDisplay::CloseGraphicsScreen() {}
+void WindowDisplay::CloseGraphicsScreen() { HoldOffScreenSaver(false); }
+
+void WindowDisplay::HoldOffScreenSaver(bool hold) {
+  // A show is watched; a text page left waiting for a key must not keep the monitor lit all night.
+  if (closed_ || DisplayLost() || hold == screen_saver_held_off_) return;
+  screen_saver_held_off_ = hold;
+  LetScreenSaverAct(window_, !hold);
+}
 
 void WindowDisplay::Shutdown(const VideoState& video) {
   if (closed_) return;
+  HoldOffScreenSaver(false);
   if (!PendingEnd().requested) {
     KeyQueue pressed;
     pacing_.Wait(*this, video, NowNs() + kLastScreenShownNs, true, pressed);

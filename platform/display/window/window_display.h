@@ -45,6 +45,8 @@ class WindowDisplay : public Display, private PacedScreen {
   Wake Sleep(int64_t wake_ns) override;
 
   bool TakeSurface();
+  // Holds the desktop's screen saver and power saving off, or lets them act again.
+  void HoldOffScreenSaver(bool hold);
   void Close();
 
   TerminationSignalCatch termination_signals_;
@@ -56,6 +58,7 @@ class WindowDisplay : public Display, private PacedScreen {
   bool close_requested_ = false;
   bool surface_stale_ = true;
   bool closed_ = false;
+  bool screen_saver_held_off_ = false;
   PacedWait pacing_;
 
   PixelSurface surface_;
