@@ -1,10 +1,11 @@
-// Fuzzes the terminal key decoder with random bytes and timings: nothing
-// may crash, every byte must be consumed, every key must be a PC key, and
-// the same bytes split at any point must give the same keys.
+// Fuzzes the terminal key decoder with random bytes and timings: nothing may
+// crash, every byte must be consumed, every key must be a PC key, and the same
+// bytes split at any point must give the same keys and reports.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/display/terminal/key_decoder.h"
@@ -13,21 +14,43 @@ namespace {
 
 constexpr int64_t kLongAfterNs = int64_t{1} << 40;
 constexpr uint8_t kHighestScanCode = 0xA6;  // Alt+Enter on the keypad, the last PC extended key
+constexpr size_t kMostParameters = 16;
 
 void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-std::vector<platform::PcKey> DecodeInPieces(const std::string& bytes, size_t split, int64_t second_piece_ns) {
+// A decoder that awaits `awaited_position_reports` cursor position reports.
+platform::KeyDecoder Decoder(int awaited_position_reports) {
   platform::KeyDecoder decoder;
-  platform::KeyQueue keys;
+  for (int report = 0; report < awaited_position_reports; ++report) decoder.AwaitCursorPositionReport();
+  return decoder;
+}
+
+std::vector<platform::TerminalEvent> DecodeInPieces(const std::string& bytes, size_t split, int64_t second_piece_ns,
+                                                    int awaited_position_reports) {
+  platform::KeyDecoder decoder = Decoder(awaited_position_reports);
+  std::vector<platform::TerminalEvent> events;
   decoder.Feed(std::string_view(bytes).substr(0, split), 0);
-  decoder.Decode(0, keys);
+  decoder.DecodeEvents(0, events);
   decoder.Feed(std::string_view(bytes).substr(split), second_piece_ns);
-  decoder.Decode(second_piece_ns, keys);
-  decoder.Decode(kLongAfterNs, keys);
+  decoder.DecodeEvents(second_piece_ns, events);
+  decoder.DecodeEvents(kLongAfterNs, events);
   Require(decoder.PendingDeadlineNs() == -1);  // every byte consumed
-  return std::vector<platform::PcKey>(keys.begin(), keys.end());
+  return events;
+}
+
+void RequireWellFormed(const std::vector<platform::TerminalEvent>& events, size_t byte_count) {
+  Require(events.size() <= byte_count);
+  for (const platform::TerminalEvent& event : events) {
+    if (const platform::PcKey* key = std::get_if<platform::PcKey>(&event)) {
+      Require(key->character == 0 ? key->scan_code <= kHighestScanCode : key->scan_code == 0);
+    } else {
+      const platform::TerminalReport& report = std::get<platform::TerminalReport>(event);
+      Require(report.parameters.size() <= kMostParameters);
+      Require(report.text.size() < byte_count);
+    }
+  }
 }
 
 }  // namespace
@@ -35,19 +58,33 @@ std::vector<platform::PcKey> DecodeInPieces(const std::string& bytes, size_t spl
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const size_t split = data[0] % size;
+  const int awaited_position_reports = data[0] / 64;
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const std::vector<platform::PcKey> whole = DecodeInPieces(bytes, 0, 0);
-  for (const platform::PcKey& key : whole) {
-    Require(key.character == 0 ? key.scan_code <= kHighestScanCode : key.scan_code == 0);
-  }
+  const std::vector<platform::TerminalEvent> whole = DecodeInPieces(bytes, 0, 0, awaited_position_reports);
+  RequireWellFormed(whole, bytes.size());
   // Bytes that arrive together decode the same wherever the reads split them.
-  Require(DecodeInPieces(bytes, split % (bytes.size() + 1), 0) == whole);
+  Require(DecodeInPieces(bytes, split % (bytes.size() + 1), 0, awaited_position_reports) == whole);
 
-  // With a long gap between the pieces, keys still come one for each
-  // sequence: the gap may end a sequence early, but never loses bytes.
-  platform::KeyDecoder decoder;
+  // The keys alone are the keys among the events.
+  platform::KeyDecoder keys_only = Decoder(awaited_position_reports);
   platform::KeyQueue keys;
+  keys_only.Feed(bytes, 0);
+  keys_only.Decode(0, keys);
+  keys_only.Decode(kLongAfterNs, keys);
+  size_t key_at = 0;
+  for (const platform::TerminalEvent& event : whole) {
+    if (const platform::PcKey* key = std::get_if<platform::PcKey>(&event)) {
+      Require(key_at < keys.size() && keys[key_at] == *key);
+      ++key_at;
+    }
+  }
+  Require(key_at == keys.size());
+
+  // With a long gap between the pieces, events still come one for each
+  // sequence: the gap may end a sequence early, but never loses bytes.
+  platform::KeyDecoder decoder = Decoder(awaited_position_reports);
+  std::vector<platform::TerminalEvent> events;
   int64_t now_ns = 0;
   size_t position = 0;
   while (position < bytes.size()) {
@@ -56,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder.Feed(std::string_view(bytes).substr(position, piece), now_ns);
     position += piece;
     now_ns += (shape / 8 % 4) * 20'000'000;
-    decoder.Decode(now_ns, keys);
+    decoder.DecodeEvents(now_ns, events);
   }
-  decoder.Decode(now_ns + kLongAfterNs, keys);
+  decoder.DecodeEvents(now_ns + kLongAfterNs, events);
   Require(decoder.PendingDeadlineNs() == -1);
-  Require(keys.size() <= bytes.size());
+  RequireWellFormed(events, bytes.size());
   return 0;
 }

@@ -1,17 +1,12 @@
-// The program's main routine and its welcome page: start-up, the menu loop
-// and the dispatch to graphics, the show and the farewell.
+// The welcome page: the program's text and its menu of modes, cursor left
+// behind the prompt.
 #include <string_view>
 
 #include "platform/console/console.h"
 #include "platform/runtime.h"
-#include "show/mode_table.h"
-#include "show/program_variables.h"
 #include "show/show_program.h"
 
 namespace {
-
-constexpr uint8_t kWelcomeColour = 14;     // yellow
-constexpr uint8_t kWelcomeBackground = 5;  // magenta
 
 constexpr std::string_view kWelcomeRows[] = {
     " Welcome to \"Dazzle Beads\"! While it's running, if you press N (for \"new\") you",
@@ -47,36 +42,4 @@ void DrawWelcomePage() {
     CheckWriteResult();
   }
   PlaceCursor(46, 15);
-}
-
-void RunShowProgram() {
-  CheckStack();
-  InstallSystemErrorHandling();
-  ShowKey = 'A';
-  SetTextColour(kWelcomeColour);
-  SetTextBackground(kWelcomeBackground);
-  for (;;) {
-    DrawWelcomePage();
-    MenuKey = ReadKeyChar();
-    bool mode_chosen = false;
-    for (const ModeChoice& choice : ModeTable) {
-      if (MenuKey == choice.menu_key) {
-        ScreenWidth = choice.screen_width;
-        ScreenHeight = choice.screen_height;
-        PauseBound = choice.pause_bound_ms;
-        mode_chosen = true;
-        break;
-      }
-    }
-    if (!mode_chosen) {
-      if (MenuKey == '5') SayFarewell();
-      continue;
-    }
-    if (ShowKey == 'B' || ShowKey == 'b') {
-      StartGraphicsAgain();
-    } else {
-      StartGraphicsFirstTime();
-    }
-    RunLightShow();
-  }
 }

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# The window display's cost under Xvfb at 1024x768: the 1024x768 show, the
-# 320x200 show and the idle menu, each for BENCH_SECONDS (default 30), the
-# shows also with the naive whole-picture presenter for comparison, and the
+# The window display's cost under Xvfb: the 1024x768 show, the 320x200 show
+# and the idle menu on a 1024x768 screen, each for BENCH_SECONDS (default 30),
+# the shows also with the naive whole-picture presenter for comparison, the
 # 1024x768 show after 250000 and 2000000 unshown steps (about 1 h and 8 h of
-# lights: the picture fills, as it does overnight).
-# Usage: bash bench/window/run.sh [build-dir]   (default build-window)
+# lights: the picture fills, as it does overnight), and the 1024x768 show and
+# the menu on 1280x1024 and 1920x1080 screens, where the picture is scaled by
+# 1.25 and 1.41 into the screen's 4:3 rectangle.
+# With a second build directory every scenario runs there too, right after,
+# and the table shows both side by side (e.g. a build of an older commit).
+# BENCH_ONLY="name name ..." runs only the scenarios named.
+# Usage: bash bench/window/run.sh [build-dir] [reference-build-dir]   (default build-window)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build_dir=${1:-build-window}
 seconds=${BENCH_SECONDS:-30}
 program="$build_dir/bench/window/bench-window-show"
 [ -x "$program" ] || { echo "no $program: build $build_dir first" >&2; exit 1; }
+reference_program=""
+if [ -n "${2:-}" ]; then
+  reference_program="$2/bench/window/bench-window-show"
+  [ -x "$reference_program" ] || { echo "no $reference_program: build $2 first" >&2; exit 1; }
+fi
 work=$(mktemp -d /tmp/dazzle-window-bench-XXXXXX)
 ticks_per_second=$(getconf CLK_TCK)
 page_kib=$(( $(getconf PAGESIZE) / 1024 ))
@@ -28,12 +38,13 @@ trap cleanup EXIT
 source bench/process_measures.sh  # the script runs from the top of the repository
 counts_field() { grep '^counts' "$work/stderr" | sed -n "$1p" | tr ' ' '\n' | awk -F= -v key="$2" '$1 == key {print $2}'; }
 
-# Runs one scenario; prints: program_cpu_percent server_cpu_percent presents_per_second step_ms pause_ms rss_mib
+# Runs one scenario of `program` on a `screen`-sized Xvfb (WIDTHxHEIGHT); prints:
+# program_cpu_percent server_cpu_percent presents_per_second step_ms pause_ms rss_mib
 run_scenario() {
-  local key=$1 presenter_option=$2 prefill_steps=${3:-0}
+  local program=$1 screen=$2 key=$3 presenter_option=$4 prefill_steps=${5:-0}
   local display_file="$work/display"
   : > "$display_file"
-  Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$display_file" 2>/dev/null &
+  Xvfb -displayfd 1 -screen 0 "${screen}x24" -nolisten tcp > "$display_file" 2>/dev/null &
   server_pid=$!
   for _ in $(seq 200); do [ -s "$display_file" ] && break; sleep 0.02; done
   local display=":$(head -1 "$display_file")"
@@ -79,30 +90,56 @@ run_scenario() {
        }'
 }
 
-printf 'Window display under Xvfb 1024x768, %s s each, %s cores\n\n' "$seconds" "$(nproc)"
-printf '%-22s %9s %9s %10s %9s %9s %7s %8s\n' scenario "cpu %" "Xvfb %" presents/s "step ms" "pause ms" pace "rss MiB"
+printf 'Window display under Xvfb, %s s each, %s cores\n\n' "$seconds" "$(nproc)"
+printf '%-34s %9s %9s %10s %9s %9s %7s %8s\n' scenario "cpu %" "Xvfb %" presents/s "step ms" "pause ms" pace "rss MiB"
 declare -A program_cpu
 figure_lines=""  # the same figures for bench/run-all.sh, printed after the table
-for scenario in "show-1024x768:4::" "show-1024x768-naive:4:--naive:" "show-320x200:1::" "show-320x200-naive:1:--naive:" \
-                "idle-menu:::" "show-1024x768-1h:4::250000" "show-1024x768-8h:4::2000000"; do
-  IFS=: read -r name key option prefill_steps <<< "$scenario"
-  read -r cpu server presents step pause rss < <(run_scenario "$key" "$option" "${prefill_steps:-0}")
-  program_cpu[$name]=$cpu
-  pace=$(awk -v a="$step" -v b="$pause" 'BEGIN { if (b > 0) printf "%.4f", a / b; else print "-" }')
-  # The menu makes no pauses: it only waits for a key, waking for the cursor's blink.
-  if [ "$name" = idle-menu ]; then presents=-; step=-; pause=-; pace=-; fi
-  printf '%-22s %9s %9s %10s %9s %9s %7s %8s\n' "$name" "$cpu" "$server" "$presents" "$step" "$pause" "$pace" "$rss"
-  figure_lines+="figure window-$name-cpu-percent $cpu"$'\n'"figure window-$name-xvfb-cpu-percent $server"$'\n'
-  figure_lines+="figure window-$name-rss-mib $rss"$'\n'
-  if [ "$pace" != - ]; then figure_lines+="figure window-$name-pace-ratio $pace"$'\n'; fi
+# name:key:presenter option:prefill steps:screen
+for scenario in "show-1024x768:4:::" "show-1024x768-naive:4:--naive::" "show-320x200:1:::" \
+                "show-320x200-naive:1:--naive::" "idle-menu::::" "show-1024x768-1h:4::250000:" \
+                "show-1024x768-8h:4::2000000:" "show-1024x768-on-1280x1024:4:::1280x1024" \
+                "show-1024x768-on-1920x1080:4:::1920x1080" "idle-menu-on-1920x1080::::1920x1080"; do
+  IFS=: read -r name key option prefill_steps screen <<< "$scenario"
+  screen=${screen:-1024x768}
+  if [ -n "${BENCH_ONLY:-}" ] && [[ " $BENCH_ONLY " != *" $name "* ]]; then continue; fi
+  for build in this reference; do
+    if [ "$build" = this ]; then
+      run_program=$program label=$name
+    else
+      [ -n "$reference_program" ] || continue
+      run_program=$reference_program label="$name (reference)"
+    fi
+    read -r cpu server presents step pause rss < <(run_scenario "$run_program" "$screen" "$key" "$option" "${prefill_steps:-0}")
+    pace=$(awk -v a="$step" -v b="$pause" 'BEGIN { if (b > 0) printf "%.4f", a / b; else print "-" }')
+    # The menu makes no pauses: it only waits for a key, waking for the cursor's blink.
+    case $name in idle-menu*) presents=-; step=-; pause=-; pace=- ;; esac
+    printf '%-34s %9s %9s %10s %9s %9s %7s %8s\n' "$label" "$cpu" "$server" "$presents" "$step" "$pause" "$pace" "$rss"
+    if [ "$build" = this ]; then
+      program_cpu[$name]=$cpu
+      figure_lines+="figure window-$name-cpu-percent $cpu"$'\n'"figure window-$name-xvfb-cpu-percent $server"$'\n'
+      figure_lines+="figure window-$name-rss-mib $rss"$'\n'
+      if [ "$pace" != - ]; then figure_lines+="figure window-$name-pace-ratio $pace"$'\n'; fi
+    else
+      program_cpu["$name-reference"]=$cpu
+    fi
+  done
 done
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0) printf "%.1f", b / a; else print "inf" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "") print "-"; else if (a > 0) printf "%.1f", b / a; else print "inf" }'; }
 printf '\nnaive / incremental program CPU: 1024x768 %sx, 320x200 %sx\n' \
-  "$(ratio "${program_cpu[show-1024x768]}" "${program_cpu[show-1024x768-naive]}")" \
-  "$(ratio "${program_cpu[show-320x200]}" "${program_cpu[show-320x200-naive]}")"
+  "$(ratio "${program_cpu[show-1024x768]:-}" "${program_cpu[show-1024x768-naive]:-}")" \
+  "$(ratio "${program_cpu[show-320x200]:-}" "${program_cpu[show-320x200-naive]:-}")"
+if [ -n "$reference_program" ]; then
+  printf 'program CPU, this build / reference:'
+  for name in show-1024x768 show-320x200 idle-menu show-1024x768-on-1280x1024 show-1024x768-on-1920x1080 \
+              idle-menu-on-1920x1080; do
+    printf ' %s %s' "$name" "$(awk -v a="${program_cpu[$name]:-}" -v b="${program_cpu[$name-reference]:-}" \
+                                  'BEGIN { if (a != "" && b > 0) printf "%.2f", a / b; else print "-" }')"
+  done
+  printf '\n'
+fi
 printf 'targets: 1024x768 show <= 2%% CPU, >= 10x below naive, idle menu <= 0.2%% CPU, pace <= 1.02, RSS <= 40 MiB\n'
 printf '%s' "$figure_lines"
 printf 'figure window-naive-over-incremental-1024x768 %s\nfigure window-naive-over-incremental-320x200 %s\n' \
-  "$(ratio "${program_cpu[show-1024x768]}" "${program_cpu[show-1024x768-naive]}")" \
-  "$(ratio "${program_cpu[show-320x200]}" "${program_cpu[show-320x200-naive]}")"
+  "$(ratio "${program_cpu[show-1024x768]:-}" "${program_cpu[show-1024x768-naive]:-}")" \
+  "$(ratio "${program_cpu[show-320x200]:-}" "${program_cpu[show-320x200-naive]:-}")"

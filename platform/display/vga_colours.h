@@ -9,11 +9,19 @@
 
 namespace platform {
 
-// An 8-bit-a-component colour as 0xRRGGBB.
-using Rgb24 = uint32_t;
+// A colour as the card put it out: 8-bit red, green and blue levels. Every display speaks of colours in it.
+struct Rgb {
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+  constexpr bool operator==(const Rgb& other) const {
+    return red == other.red && green == other.green && blue == other.blue;
+  }
+  constexpr bool operator!=(const Rgb& other) const { return !(*this == other); }
+};
 
 // The 16 text colours by attribute nibble.
-extern const std::array<Rgb24, 16> kTextColours;
+extern const std::array<Rgb, 16> kTextColours;
 
 // A 6-bit DAC component (0-63) as the 8-bit level the card put out.
 constexpr uint8_t ExpandDacComponent(uint8_t component) {
@@ -21,14 +29,8 @@ constexpr uint8_t ExpandDacComponent(uint8_t component) {
 }
 
 // A palette entry as the colour the card put out.
-constexpr Rgb24 PaletteEntryRgb(const PaletteColour& colour) {
-  return (Rgb24{ExpandDacComponent(colour.red)} << 16) | (Rgb24{ExpandDacComponent(colour.green)} << 8) |
-         Rgb24{ExpandDacComponent(colour.blue)};
+constexpr Rgb PaletteEntryRgb(const PaletteColour& colour) {
+  return Rgb{ExpandDacComponent(colour.red), ExpandDacComponent(colour.green), ExpandDacComponent(colour.blue)};
 }
-
-// The red, green and blue levels of a packed colour.
-constexpr uint8_t RedLevel(Rgb24 colour) { return static_cast<uint8_t>(colour >> 16); }
-constexpr uint8_t GreenLevel(Rgb24 colour) { return static_cast<uint8_t>(colour >> 8); }
-constexpr uint8_t BlueLevel(Rgb24 colour) { return static_cast<uint8_t>(colour); }
 
 }  // namespace platform

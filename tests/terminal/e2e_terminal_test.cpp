@@ -195,6 +195,59 @@ TEST(TerminalEndToEnd, LightsComeNClearsBReturnsEscSaysFarewell) {
   ExpectTerminalGivenBack(session);
 }
 
+// Sends `bytes` to the program as the terminal would, byte for byte.
+void SendBytes(const TmuxSession& session, const std::string& bytes) {
+  std::string arguments = "send-keys -t main -H";
+  char hex[4];
+  for (const char byte : bytes) {
+    std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(byte));
+    arguments += hex;
+  }
+  session.Tmux(arguments);
+}
+
+// A program before this one left the keypad in application mode and mouse, focus and paste reports on: the
+// program switches them off as it starts, and reports that still come (a click, a focus change, answers to queries
+// nobody sent, arriving late) are no keys, so the show goes on.
+TEST(TerminalEndToEnd, InputModesLeftOnAreSwitchedOffAtTheStartAndReportsEndNothing) {
+  PaneOptions options;
+  options.before_program = "printf '\\033[?1h\\033=\\033[?1000h\\033[?1006h\\033[?1004h\\033[?2004h'";
+  TmuxSession session(options);
+  ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
+  const std::string modes_format =
+      "display -p -t main '#{keypad_flag}#{keypad_cursor_flag}#{mouse_any_flag}#{mouse_sgr_flag}'";
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return session.Tmux(modes_format) == "0000\n"; }, kScreenTimeoutMs))
+      << "modes left on: " << session.Tmux(modes_format);
+  session.SendKey("1");
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return session.State().alternate_screen; }, kScreenTimeoutMs));
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return LitPictureHalves(session.Capture()) >= 8; }, kScreenTimeoutMs))
+      << "no lights";
+  for (const std::string& report : {
+           std::string("\x1b[M !*"),                         // X10 mouse click
+           std::string("\x1b[<0;10;5M\x1b[<0;10;5m"),        // SGR mouse press and release
+           std::string("\x1b[32;10;5M"),                     // urxvt mouse
+           std::string("\x1b[I\x1b[O"),                      // focus in and out
+           std::string("\x1b[12;40R"),                       // cursor position
+           std::string("\x1b[?62;22c"),                      // device attributes
+           std::string("\x1b[?2026;2$y"),                    // a mode's state
+           std::string("\x1bP1+r524742\x1b\\"),              // a capability's answer
+           std::string("\x1b]11;rgb:0000/0000/0000\x07"),    // a colour's answer, ending in BEL
+           std::string("\x1b]10;rgb:ffff/ffff/ffff\x1b\\"),  // and in ST
+           std::string("\x1b[200~\x1b[201~"),                // bracketed-paste markers around nothing
+       }) {
+    SendBytes(session, report);
+  }
+  // Keys are read in the order typed: had any report counted as a key, the show would have ended before this one.
+  session.SendKey("n");
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return LitPictureHalves(session.Capture()) <= 2; }, kScreenTimeoutMs))
+      << "n did not clear the lights";
+  EXPECT_TRUE(session.State().alternate_screen) << "the show ended";
+  session.SendKey("q");
+  EXPECT_EQ(ExitCode(session), 0);
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return ShowsFarewell(session); }, kScreenTimeoutMs));
+  ExpectTerminalGivenBack(session);
+}
+
 TEST(TerminalEndToEnd, CtrlCAtTheMenuOnlyRedrawsAndAltNStartsTheSmallestMode) {
   TmuxSession session(PaneOptions{});
   ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));

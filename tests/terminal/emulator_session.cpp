@@ -3,23 +3,21 @@
 // records its process id and exit code, and the window's cells read back.
 #include "tests/terminal/emulator_session.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <thread>
+
+#include "tests/support/child_processes.h"
+#include "tests/support/screenshot_files.h"
 
 namespace terminal_testing {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* kWindowTitle = "dazzle-beads-under-test";
 
@@ -37,23 +35,37 @@ std::string Quoted(const std::string& text) {
 
 // The emulator's command line. DejaVu Sans Mono at these sizes (10x20 cells in xterm, 10x19 in st) draws the block
 // glyphs edge to edge, so a half's colour can be read anywhere inside it.
-std::string EmulatorCommand(const EmulatorOptions& options, const std::string& script) {
+std::vector<std::string> EmulatorArguments(const EmulatorOptions& options, const std::string& script) {
   const std::string size = std::to_string(options.columns) + "x" + std::to_string(options.rows) + "+0+0";
+  std::vector<std::string> arguments;
   if (options.emulator == Emulator::kXterm) {
-    return "exec xterm -geometry " + size + " -b 0 -bw 0 -fa 'DejaVu Sans Mono' -fs 12 -T " + kWindowTitle +
-           " -xrm 'XTerm*allowTitleOps: false' " + options.emulator_arguments + " -e sh " + Quoted(script);
+    arguments = {"xterm",      "-geometry", size,
+                 "-b",         "0",         "-bw",
+                 "0",          "-fa",       "DejaVu Sans Mono",
+                 "-fs",        "12",        "-T",
+                 kWindowTitle, "-xrm",      "XTerm*allowTitleOps: false"};
+  } else {
+    arguments = {"st", "-g", size, "-f", "DejaVu Sans Mono:pixelsize=16", "-t", kWindowTitle};
   }
-  return "exec st -g " + size + " -f 'DejaVu Sans Mono:pixelsize=16' -t " + kWindowTitle + " " +
-         options.emulator_arguments + " -e sh " + Quoted(script);
+  arguments.insert(arguments.end(), options.emulator_arguments.begin(), options.emulator_arguments.end());
+  arguments.insert(arguments.end(), {"-e", "sh", script});
+  return arguments;
 }
 
-bool ProcessEnded(pid_t pid, int timeout_ms) {
-  const auto give_up = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  do {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  } while (Clock::now() < give_up);
-  return false;
+// This process's environment for the emulator, with its own LANG and none of the locale's overrides.
+std::vector<std::string> EmulatorEnvironment(const std::string& display_name, const std::string& locale) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    if (name == "LANG" || name == "LC_ALL" || name == "LC_CTYPE" || name == "DISPLAY" || name == "WAYLAND_DISPLAY") {
+      continue;
+    }
+    environment.push_back(text);
+  }
+  environment.push_back("DISPLAY=" + display_name + ".0");
+  environment.push_back("LANG=" + locale);
+  return environment;
 }
 
 }  // namespace
@@ -71,8 +83,9 @@ EmulatorSession::EmulatorSession(const EmulatorOptions& options)
          << "env -u LC_ALL -u LC_CTYPE -u DISPLAY -u WAYLAND_DISPLAY "
          << (options.colour_term.empty() ? "-u COLORTERM" : "COLORTERM=" + Quoted(options.colour_term))
          << " TERM=" << Quoted(options.term) << " LANG=" << Quoted(options.locale)
-         << " sh -c 'echo $$ > program-pid; exec \"$0\" \"$@\"' " << Quoted(DAZZLE_PROGRAM_PATH) << " "
-         << options.arguments << "\n"
+         << " sh -c 'echo $$ > program-pid; exec \"$0\" \"$@\"' " << Quoted(DAZZLE_PROGRAM_PATH);
+  for (const std::string& argument : options.arguments) script << " " << Quoted(argument);
+  script << "\n"
          << "echo $? > exit-code.new\n"
          << "mv exit-code.new exit-code\n"
          // Keeps the window open to be read; ends with the emulator's hang-up.
@@ -80,23 +93,12 @@ EmulatorSession::EmulatorSession(const EmulatorOptions& options)
   const std::string script_path = directory_ + "/run.sh";
   std::ofstream(script_path) << script.str();
 
-  const std::string command = EmulatorCommand(options, script_path);
-  const std::string error_path = directory_ + "/emulator-stderr";
-  emulator_pid_ = fork();
-  if (emulator_pid_ == 0) {
-    setenv("DISPLAY", server_.DisplayName().c_str(), 1);
-    setenv("LANG", options.emulator_locale.c_str(), 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_CTYPE");
-    unsetenv("WAYLAND_DISPLAY");
-    const int null_fd = open("/dev/null", O_RDWR);
-    const int error_fd = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(null_fd, STDIN_FILENO);
-    dup2(null_fd, STDOUT_FILENO);
-    dup2(error_fd, STDERR_FILENO);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  testing_support::Launch launch;
+  launch.arguments = EmulatorArguments(options, script_path);
+  launch.environment = EmulatorEnvironment(server_.DisplayName(), options.emulator_locale);
+  launch.error_path = directory_ + "/emulator-stderr";
+  emulator_pid_ = testing_support::StartProcess(launch);
+  if (emulator_pid_ <= 0) return;
   const unsigned long window = server_.FindWindow(kWindowTitle);
   if (window == 0) return;
   const testing_support::Box box = server_.WindowBox(window);
@@ -110,14 +112,11 @@ EmulatorSession::~EmulatorSession() {
   // Only a program still running: once it ended its process id may be someone else's.
   const int program_pid = ProgramPid();
   if (program_pid > 0 && ReadFile("exit-code").empty()) kill(program_pid, SIGKILL);
-  if (emulator_pid_ > 0) {
-    kill(emulator_pid_, SIGTERM);
-    if (!ProcessEnded(emulator_pid_, 2000)) {
-      kill(emulator_pid_, SIGKILL);
-      waitpid(emulator_pid_, nullptr, 0);
-    }
+  if (emulator_pid_ > 0) testing_support::EndProcessGroup(emulator_pid_);
+  if (!directory_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
   }
-  if (!directory_.empty()) server_.RunTool("rm -rf " + Quoted(directory_));
 }
 
 void EmulatorSession::Key(const std::string& key_names) const { server_.Key(key_names); }
@@ -154,16 +153,14 @@ std::string EmulatorSession::ReadFile(const std::string& name) const {
 }
 
 bool EmulatorSession::WaitForExit(int timeout_ms, int& exit_code) const {
-  const auto give_up = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  do {
-    const std::string text = ReadFile("exit-code");
-    if (!text.empty()) {
-      exit_code = std::atoi(text.c_str());
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (Clock::now() < give_up);
-  return false;
+  return testing_support::WaitFor(
+      [&] {
+        const std::string text = ReadFile("exit-code");
+        if (text.empty()) return false;
+        exit_code = std::atoi(text.c_str());
+        return true;
+      },
+      timeout_ms);
 }
 
 int EmulatorSession::ProgramPid() const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/x_server.h"
 
@@ -24,8 +25,8 @@ struct EmulatorOptions {
   std::string locale = "C.UTF-8";
   // The emulator's own LANG, which decides whether it reads UTF-8.
   std::string emulator_locale = "C.UTF-8";
-  std::string emulator_arguments;  // more for the emulator's command line, already quoted for the shell
-  std::string arguments;           // the program's, already quoted for the shell
+  std::vector<std::string> emulator_arguments;  // more for the emulator's command line
+  std::vector<std::string> arguments;           // the program's
 };
 
 // What a cell of the window shows: the colours at the middle of its upper and lower half, and its most common colour
@@ -54,7 +55,7 @@ class EmulatorSession {
   // Takes screenshots until `condition` holds or `timeout_ms` passed; returns the one that held.
   std::optional<testing_support::Screenshot> WaitForScreen(
       const std::function<bool(const testing_support::Screenshot&)>& condition, int timeout_ms = 10'000) const {
-    return server_.WaitForScreen(condition, timeout_ms);
+    return server_.WaitForScreen(0, condition, timeout_ms);
   }
   // The pixels of cell (column, row), 0-based, in a screenshot.
   testing_support::Box CellBox(int column, int row) const;

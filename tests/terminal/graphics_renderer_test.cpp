@@ -43,7 +43,7 @@ void Plot(VideoState& video, int x, int y, uint8_t index) {
 }
 
 TerminalColour Rgb(const PaletteColour& colour) {
-  const platform::Rgb rgb = platform::ToRgb(platform::PaletteEntryRgb(colour));
+  const platform::Rgb rgb = platform::PaletteEntryRgb(colour);
   return TerminalColour{TerminalColour::Kind::kRgb, 0, rgb.red, rgb.green, rgb.blue};
 }
 

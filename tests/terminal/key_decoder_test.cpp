@@ -1,10 +1,12 @@
-// The key decoder against a table of what terminals send and what a PC
-// keyboard gives for the same keys.
+// The terminal's key decoder beyond the keys of the shared key table: typed
+// characters, unknown and cut-off sequences, the wait for the rest of a
+// sequence, and the terminal's reports, which are told apart from keys.
 #include "platform/display/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -14,6 +16,11 @@ using platform::ExtendedKey;
 using platform::KeyDecoder;
 using platform::KeyQueue;
 using platform::PcKey;
+using platform::TerminalEvent;
+using platform::TerminalReport;
+using platform::TerminalReportKind;
+
+std::string Esc(const char* rest) { return std::string("\x1b") + rest; }
 
 struct KeyCase {
   const char* name;
@@ -37,91 +44,32 @@ std::string Describe(const std::vector<PcKey>& keys) {
   return text;
 }
 
+std::string Describe(const TerminalReport& report) {
+  std::string text = "report " + std::to_string(static_cast<int>(report.kind));
+  if (report.private_marker != 0) text += std::string(" marker ") + report.private_marker;
+  if (report.intermediate != 0) text += std::string(" intermediate ") + report.intermediate;
+  if (report.final_byte != 0) text += std::string(" final ") + report.final_byte;
+  for (const int parameter : report.parameters) text += " " + std::to_string(parameter);
+  if (!report.text.empty()) text += " text '" + report.text + "'";
+  return text;
+}
+
+std::string Describe(const std::vector<TerminalEvent>& events) {
+  std::string text;
+  for (const TerminalEvent& event : events) {
+    if (const PcKey* key = std::get_if<PcKey>(&event)) {
+      text += Describe(std::vector<PcKey>{*key});
+    } else {
+      text += "[" + Describe(std::get<TerminalReport>(event)) + "] ";
+    }
+  }
+  return text;
+}
+
 const std::vector<KeyCase>& CompleteSequences() {
   static const std::vector<KeyCase> cases = {
-      {"F1", "\x1bOP", {ExtendedKey(0x3B)}},
-      {"F2", "\x1bOQ", {ExtendedKey(0x3C)}},
-      {"F3", "\x1bOR", {ExtendedKey(0x3D)}},
-      {"F4", "\x1bOS", {ExtendedKey(0x3E)}},
-      {"F1 as CSI 11~", "\x1b[11~", {ExtendedKey(0x3B)}},
-      {"F5", "\x1b[15~", {ExtendedKey(0x3F)}},
-      {"F6", "\x1b[17~", {ExtendedKey(0x40)}},
-      {"F7", "\x1b[18~", {ExtendedKey(0x41)}},
-      {"F8", "\x1b[19~", {ExtendedKey(0x42)}},
-      {"F9", "\x1b[20~", {ExtendedKey(0x43)}},
-      {"F10", "\x1b[21~", {ExtendedKey(0x44)}},
-      {"F11", "\x1b[23~", {ExtendedKey(0x85)}},
-      {"F12", "\x1b[24~", {ExtendedKey(0x86)}},
-      {"Linux console F1", "\x1b[[A", {ExtendedKey(0x3B)}},
-      {"Linux console F5", "\x1b[[E", {ExtendedKey(0x3F)}},
-      {"Up", "\x1b[A", {ExtendedKey(0x48)}},
-      {"Down", "\x1b[B", {ExtendedKey(0x50)}},
-      {"Left", "\x1b[D", {ExtendedKey(0x4B)}},
-      {"Right", "\x1b[C", {ExtendedKey(0x4D)}},
-      {"Up in application mode", "\x1bOA", {ExtendedKey(0x48)}},
-      {"Home", "\x1b[H", {ExtendedKey(0x47)}},
-      {"Home as 1~", "\x1b[1~", {ExtendedKey(0x47)}},
-      {"Home as rxvt 7~", "\x1b[7~", {ExtendedKey(0x47)}},
-      {"End", "\x1b[F", {ExtendedKey(0x4F)}},
-      {"End as 4~", "\x1b[4~", {ExtendedKey(0x4F)}},
-      {"PgUp", "\x1b[5~", {ExtendedKey(0x49)}},
-      {"PgDn", "\x1b[6~", {ExtendedKey(0x51)}},
-      {"Ins", "\x1b[2~", {ExtendedKey(0x52)}},
-      {"Del", "\x1b[3~", {ExtendedKey(0x53)}},
-      {"Shift+F1", "\x1b[1;2P", {ExtendedKey(0x54)}},
-      {"Ctrl+F1", "\x1b[1;5P", {ExtendedKey(0x5E)}},
-      {"Alt+F1", "\x1b[1;3P", {ExtendedKey(0x68)}},
-      {"Shift+F5", "\x1b[15;2~", {ExtendedKey(0x58)}},
-      {"Ctrl+F10", "\x1b[21;5~", {ExtendedKey(0x67)}},
-      {"Alt+F10", "\x1b[21;3~", {ExtendedKey(0x71)}},
-      {"Shift+F11", "\x1b[23;2~", {ExtendedKey(0x87)}},
-      {"Shift+F12", "\x1b[24;2~", {ExtendedKey(0x88)}},
-      {"Ctrl+F11", "\x1b[23;5~", {ExtendedKey(0x89)}},
-      {"Alt+F12", "\x1b[24;3~", {ExtendedKey(0x8C)}},
-      {"Ctrl+Alt+F1 counts as Alt", "\x1b[1;7P", {ExtendedKey(0x68)}},
-      {"Shift+Up is Up", "\x1b[1;2A", {ExtendedKey(0x48)}},
-      {"Ctrl+Up", "\x1b[1;5A", {ExtendedKey(0x8D)}},
-      {"Ctrl+Down", "\x1b[1;5B", {ExtendedKey(0x91)}},
-      {"Ctrl+Left", "\x1b[1;5D", {ExtendedKey(0x73)}},
-      {"Ctrl+Right", "\x1b[1;5C", {ExtendedKey(0x74)}},
-      {"Ctrl+Home", "\x1b[1;5H", {ExtendedKey(0x77)}},
-      {"Ctrl+End", "\x1b[1;5F", {ExtendedKey(0x75)}},
-      {"Ctrl+PgUp", "\x1b[5;5~", {ExtendedKey(0x84)}},
-      {"Ctrl+PgDn", "\x1b[6;5~", {ExtendedKey(0x76)}},
-      {"Ctrl+Ins", "\x1b[2;5~", {ExtendedKey(0x92)}},
-      {"Ctrl+Del", "\x1b[3;5~", {ExtendedKey(0x93)}},
-      {"Alt+Up", "\x1b[1;3A", {ExtendedKey(0x98)}},
-      {"Alt+Up with an escape before", "\x1b\x1b[A", {ExtendedKey(0x98)}},
-      {"Alt+Left", "\x1b[1;3D", {ExtendedKey(0x9B)}},
-      {"Alt+PgDn", "\x1b[6;3~", {ExtendedKey(0xA1)}},
-      {"Alt+Del", "\x1b[3;3~", {ExtendedKey(0xA3)}},
-      {"rxvt Shift+Ins", "\x1b[2$", {ExtendedKey(0x52)}},
-      {"rxvt Ctrl+PgUp", "\x1b[5^", {ExtendedKey(0x84)}},
-      {"Shift+Tab", "\x1b[Z", {ExtendedKey(0x0F)}},
-      {"Alt+n", "\x1bn", {ExtendedKey(0x31)}},
-      {"Alt+N", "\x1bN", {ExtendedKey(0x31)}},
-      {"Alt+1",
-       "\x1b"
-       "1",
-       {ExtendedKey(0x78)}},
-      {"Alt+0",
-       "\x1b"
-       "0",
-       {ExtendedKey(0x81)}},
-      {"Alt+x", "\x1bx", {ExtendedKey(0x2D)}},
-      {"Alt+q", "\x1bq", {ExtendedKey(0x10)}},
-      {"Alt+Backspace", "\x1b\x7f", {ExtendedKey(0x0E)}},
-      {"Alt+Enter", "\x1b\r", {ExtendedKey(0x1C)}},
-      {"Enter", "\r", {CharacterKey(13)}},
-      {"Backspace as DEL", "\x7f", {CharacterKey(8)}},
-      {"Backspace as BS", "\b", {CharacterKey(8)}},
-      {"Tab", "\t", {CharacterKey(9)}},
-      {"Ctrl+C", "\x03", {CharacterKey(3)}},
-      {"Ctrl+Z", "\x1a", {CharacterKey(26)}},
-      {"Ctrl+S", "\x13", {CharacterKey(19)}},
-      {"Ctrl+Q", "\x11", {CharacterKey(17)}},
-      {"Ctrl+@", std::string(1, '\0'), {ExtendedKey(0x03)}},
       {"letters and digits", "aZ5", {CharacterKey('a'), CharacterKey('Z'), CharacterKey('5')}},
+      {"keys in one read", "ab\x1b[Ac", {CharacterKey('a'), CharacterKey('b'), ExtendedKey(0x48), CharacterKey('c')}},
       {"e acute", "\xc3\xa9", {CharacterKey(0x82)}},
       {"u diaeresis", "\xc3\xbc", {CharacterKey(0x81)}},
       {"light shade", "\xe2\x96\x91", {CharacterKey(0xB0)}},
@@ -132,14 +80,18 @@ const std::vector<KeyCase>& CompleteSequences() {
        "\x80"
        "a",
        {CharacterKey('a')}},
-      {"keys in one read", "ab\x1b[Ac", {CharacterKey('a'), CharacterKey('b'), ExtendedKey(0x48), CharacterKey('c')}},
-      {"unknown tilde number is one key", "\x1b[99~", {platform::kUnknownKey}},
-      {"unknown final letter is one key", "\x1b[1;5X", {platform::kUnknownKey}},
-      {"a terminal report is one key", "\x1b[?1;2c", {platform::kUnknownKey}},
-      {"Ctrl+Alt+letter is one key", "\x1b\x01", {platform::kUnknownKey}},
+      {"overlong slash dropped, not read as a slash", "\xc0\xaf", {}},
+      {"surrogate dropped", "\xed\xa0\x80", {}},
+      {"kitty's e acute", Esc("[233u"), {CharacterKey(0x82)}},
+      {"Alt with a character beyond ASCII has no PC code", Esc("\xc3\xa9"), {}},
+      {"unknown tilde number is one key", Esc("[99~"), {platform::kUnknownKey}},
+      {"a known final letter after another number is one key", Esc("[2;5A"), {platform::kUnknownKey}},
+      {"too many numbers for a key is one key", Esc("[1;2;3A"), {platform::kUnknownKey}},
+      {"unknown letter after ESC O is one key", Esc("Oz"), {platform::kUnknownKey}},
       {"sequence broken by a control byte is one key, then the byte",
-       "\x1b[12\r",
+       Esc("[12\r"),
        {platform::kUnknownKey, CharacterKey(13)}},
+      {"Esc typed just before a report", Esc("\x1b[I"), {CharacterKey(27)}},
   };
   return cases;
 }
@@ -158,15 +110,22 @@ TEST(KeyDecoder, CompleteSequencesDecodeTheSameAfterTheWait) {
 }
 
 // Bytes that may be the start of a longer sequence wait; once the wait is over they count as they stand.
-TEST(KeyDecoder, UnfinishedBytesWaitThenCountAsOneKey) {
+TEST(KeyDecoder, UnfinishedBytesWaitThenCountAsTheyStand) {
   const std::vector<KeyCase> cases = {
-      {"lone Esc", "\x1b", {CharacterKey(27)}},
-      {"Esc and [ alone: Alt+[", "\x1b[", {ExtendedKey(0x1A)}},
-      {"Esc and O alone: Alt+O", "\x1bO", {ExtendedKey(0x18)}},
-      {"two escapes: Alt+Esc", "\x1b\x1b", {ExtendedKey(0x01)}},
-      {"cut-off sequence", "\x1b[1;5", {platform::kUnknownKey}},
-      {"cut-off Linux console key", "\x1b[[", {platform::kUnknownKey}},
+      {"lone Esc", Esc(""), {CharacterKey(27)}},
+      {"Esc and [ alone: Alt+[", Esc("["), {ExtendedKey(0x1A)}},
+      {"Esc and O alone: Alt+O", Esc("O"), {ExtendedKey(0x18)}},
+      {"Esc and P alone: Alt+P", Esc("P"), {ExtendedKey(0x19)}},
+      {"Esc and ] alone: Alt+]", Esc("]"), {ExtendedKey(0x1B)}},
+      {"Esc and P, then Esc: Alt+P and Esc", Esc("P\x1b"), {ExtendedKey(0x19), CharacterKey(27)}},
+      {"two escapes: Alt+Esc", Esc("\x1b"), {ExtendedKey(0x01)}},
+      {"cut-off sequence", Esc("[1;5"), {platform::kUnknownKey}},
+      {"cut-off Linux console key", Esc("[["), {platform::kUnknownKey}},
       {"cut-off UTF-8 character", "\xc3", {}},
+      {"cut-off report", Esc("[?1;2"), {}},
+      {"cut-off X10 mouse report", Esc("[M !"), {}},
+      {"cut-off string", Esc("P1+r5247"), {}},
+      {"cut-off string ending in an escape", Esc("]11;rgb:0/0/0\x1b"), {}},
       {"letter then lone Esc", "q\x1b", {CharacterKey('q'), CharacterKey(27)}},
   };
   for (const KeyCase& key_case : cases) {
@@ -202,7 +161,112 @@ TEST(KeyDecoder, EscThenLetterAfterTheWaitAreTwoKeys) {
   decoder.Decode(KeyDecoder::kSequenceWaitNs + 1'000'000, queue);
   decoder.Feed("x", KeyDecoder::kSequenceWaitNs + 2'000'000);
   decoder.Decode(KeyDecoder::kSequenceWaitNs + 2'000'000, queue);
-  EXPECT_EQ(Describe(std::vector<PcKey>(queue.begin(), queue.end())), Describe({CharacterKey(27), CharacterKey('x')}));
+  EXPECT_EQ(Describe(std::vector<PcKey>(queue.begin(), queue.end())),
+            Describe(std::vector<PcKey>{CharacterKey(27), CharacterKey('x')}));
+}
+
+struct ReportCase {
+  const char* name;
+  std::string bytes;
+  TerminalReport report;
+};
+
+TerminalReport Sequence(TerminalReportKind kind, char marker, char intermediate, char final_byte,
+                        std::vector<int> parameters) {
+  return TerminalReport{kind, marker, intermediate, final_byte, std::move(parameters), ""};
+}
+
+TerminalReport String(TerminalReportKind kind, std::string text) { return TerminalReport{kind, 0, 0, 0, {}, text}; }
+
+const std::vector<ReportCase>& Reports() {
+  using Kind = TerminalReportKind;
+  static const std::vector<ReportCase> cases = {
+      {"X10 mouse press", Esc("[M !*"), Sequence(Kind::kMouse, 0, 0, 'M', {0, 1, 10})},
+      {"X10 mouse report with bytes beyond ASCII", Esc("[M#\xc8\x90"),
+       Sequence(Kind::kMouse, 0, 0, 'M', {3, 168, 112})},
+      {"SGR mouse press", Esc("[<0;10;5M"), Sequence(Kind::kMouse, '<', 0, 'M', {0, 10, 5})},
+      {"SGR mouse release", Esc("[<0;10;5m"), Sequence(Kind::kMouse, '<', 0, 'm', {0, 10, 5})},
+      {"SGR mouse wheel", Esc("[<65;300;120M"), Sequence(Kind::kMouse, '<', 0, 'M', {65, 300, 120})},
+      {"urxvt mouse", Esc("[32;10;5M"), Sequence(Kind::kMouse, 0, 0, 'M', {32, 10, 5})},
+      {"focus in", Esc("[I"), Sequence(Kind::kFocusIn, 0, 0, 'I', {})},
+      {"focus out", Esc("[O"), Sequence(Kind::kFocusOut, 0, 0, 'O', {})},
+      {"cursor position", Esc("[12;40R"), Sequence(Kind::kCursorPosition, 0, 0, 'R', {12, 40})},
+      {"cursor position on row 1 past any modifier", Esc("[1;80R"),
+       Sequence(Kind::kCursorPosition, 0, 0, 'R', {1, 80})},
+      {"extended cursor position", Esc("[?12;40;1R"), Sequence(Kind::kCursorPosition, '?', 0, 'R', {12, 40, 1})},
+      {"primary device attributes", Esc("[?62;22c"), Sequence(Kind::kDeviceAttributes, '?', 0, 'c', {62, 22})},
+      {"secondary device attributes", Esc("[>41;354;0c"), Sequence(Kind::kDeviceAttributes, '>', 0, 'c', {41, 354, 0})},
+      {"synchronized output mode state", Esc("[?2026;2$y"), Sequence(Kind::kModeState, '?', '$', 'y', {2026, 2})},
+      {"ANSI mode state, not an rxvt key", Esc("[4;1$y"), Sequence(Kind::kModeState, 0, '$', 'y', {4, 1})},
+      {"paste start", Esc("[200~"), Sequence(Kind::kPasteStart, 0, 0, '~', {200})},
+      {"paste end", Esc("[201~"), Sequence(Kind::kPasteEnd, 0, 0, '~', {201})},
+      {"window size", Esc("[8;24;80t"), Sequence(Kind::kOtherControlSequence, 0, 0, 't', {8, 24, 80})},
+      {"device status", Esc("[0n"), Sequence(Kind::kOtherControlSequence, 0, 0, 'n', {0})},
+      {"kitty keyboard flags", Esc("[?0u"), Sequence(Kind::kOtherControlSequence, '?', 0, 'u', {0})},
+      {"a final letter no key has", Esc("[1;5X"), Sequence(Kind::kOtherControlSequence, 0, 0, 'X', {1, 5})},
+      {"capability answer", Esc("P1+r524742=38\x1b\\"), String(Kind::kDeviceControlString, "1+r524742=38")},
+      {"capability refused", Esc("P0+r5463\x1b\\"), String(Kind::kDeviceControlString, "0+r5463")},
+      {"setting answer", Esc("P1$r0m\x1b\\"), String(Kind::kDeviceControlString, "1$r0m")},
+      {"colour answer ending in BEL", Esc("]11;rgb:0000/0000/0000\x07"),
+       String(Kind::kOperatingSystemCommand, "11;rgb:0000/0000/0000")},
+      {"colour answer ending in ST", Esc("]10;rgb:ffff/ffff/ffff\x1b\\"),
+       String(Kind::kOperatingSystemCommand, "10;rgb:ffff/ffff/ffff")},
+      {"application program command", Esc("_Gi=1;OK\x1b\\"), String(Kind::kOtherString, "Gi=1;OK")},
+  };
+  return cases;
+}
+
+// A report between two letters: the letters are the only keys, and the report is read whole, wherever the reads
+// split it.
+TEST(KeyDecoder, TerminalReportsAreNoKeys) {
+  for (const ReportCase& report_case : Reports()) {
+    const std::string bytes = "a" + report_case.bytes + "b";
+    const std::string expected =
+        Describe(std::vector<TerminalEvent>{CharacterKey('a'), TerminalEvent(report_case.report), CharacterKey('b')});
+    for (size_t split = 0; split <= bytes.size(); ++split) {
+      KeyDecoder decoder;
+      std::vector<TerminalEvent> events;
+      decoder.Feed(std::string_view(bytes).substr(0, split), 0);
+      decoder.DecodeEvents(1'000'000, events);
+      decoder.Feed(std::string_view(bytes).substr(split), 2'000'000);
+      decoder.DecodeEvents(2'000'000, events);
+      EXPECT_EQ(decoder.PendingDeadlineNs(), -1) << report_case.name << " split at " << split;
+      EXPECT_EQ(Describe(events), expected) << report_case.name << " split at " << split;
+    }
+    KeyDecoder decoder;
+    KeyQueue keys;
+    decoder.Feed(bytes, 0);
+    decoder.Decode(0, keys);
+    EXPECT_EQ(Describe(std::vector<PcKey>(keys.begin(), keys.end())),
+              Describe(std::vector<PcKey>{CharacterKey('a'), CharacterKey('b')}))
+        << report_case.name;
+  }
+}
+
+// "ESC [ 1 ; 5 R" is Ctrl+F3 and also the position report for row 1, column 5.
+TEST(KeyDecoder, RowOnePositionReportIsAKeyOnlyWhileNoReportIsAwaited) {
+  const std::string ambiguous = Esc("[1;5R");
+  const std::string ctrl_f3 = Describe(std::vector<TerminalEvent>{ExtendedKey(0x60)});
+  const std::string position_report =
+      "[" + Describe(Sequence(TerminalReportKind::kCursorPosition, 0, 0, 'R', {1, 5})) + "] ";
+  KeyDecoder decoder;
+  std::vector<TerminalEvent> events;
+  auto decode = [&](const std::string& bytes) {
+    events.clear();
+    decoder.Feed(bytes, 0);
+    decoder.DecodeEvents(0, events);
+    return Describe(events);
+  };
+  EXPECT_EQ(decode(ambiguous), ctrl_f3);
+  decoder.AwaitCursorPositionReport();
+  EXPECT_EQ(decode(ambiguous), position_report);
+  EXPECT_EQ(decode(ambiguous), ctrl_f3) << "one awaited report is taken once";
+  decoder.AwaitCursorPositionReport();
+  decoder.AwaitCursorPositionReport();
+  EXPECT_EQ(decode(ambiguous), position_report);
+  // The terminal answered the attributes query sent after the position queries: no more position reports come.
+  EXPECT_EQ(decode(Esc("[?62c") + ambiguous),
+            "[" + Describe(Sequence(TerminalReportKind::kDeviceAttributes, '?', 0, 'c', {62})) + "] " + ctrl_f3);
 }
 
 }  // namespace

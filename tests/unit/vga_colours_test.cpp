@@ -22,16 +22,16 @@ TEST(DacExpansion, KnownLevels) {
 }
 
 TEST(DacExpansion, PaletteEntryBecomesRgb) {
-  EXPECT_EQ(platform::PaletteEntryRgb({63, 0, 42}), 0xFF00AAu);
-  EXPECT_EQ(platform::PaletteEntryRgb({21, 42, 63}), 0x55AAFFu);
+  EXPECT_EQ(platform::PaletteEntryRgb({63, 0, 42}), (platform::Rgb{0xFF, 0x00, 0xAA}));
+  EXPECT_EQ(platform::PaletteEntryRgb({21, 42, 63}), (platform::Rgb{0x55, 0xAA, 0xFF}));
 }
 
 TEST(TextColours, TheWelcomeAndFarewellColoursAreTheVgaOnes) {
-  EXPECT_EQ(platform::kTextColours[5], 0xAA00AAu);   // magenta
-  EXPECT_EQ(platform::kTextColours[14], 0xFFFF55u);  // yellow
-  EXPECT_EQ(platform::kTextColours[1], 0x0000AAu);   // blue
-  EXPECT_EQ(platform::kTextColours[11], 0x55FFFFu);  // light cyan
-  EXPECT_EQ(platform::kTextColours[6], 0xAA5500u);   // brown, not dark yellow
+  EXPECT_EQ(platform::kTextColours[5], (platform::Rgb{0xAA, 0x00, 0xAA}));   // magenta
+  EXPECT_EQ(platform::kTextColours[14], (platform::Rgb{0xFF, 0xFF, 0x55}));  // yellow
+  EXPECT_EQ(platform::kTextColours[1], (platform::Rgb{0x00, 0x00, 0xAA}));   // blue
+  EXPECT_EQ(platform::kTextColours[11], (platform::Rgb{0x55, 0xFF, 0xFF}));  // light cyan
+  EXPECT_EQ(platform::kTextColours[6], (platform::Rgb{0xAA, 0x55, 0x00}));   // brown, not dark yellow
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// SDL key events into PC keys: text, control keys, Ctrl and Alt
-// combinations, extended keys and the events that are no keys at all.
+// SDL key events into PC keys: text, the keypad's Num Lock, text that
+// belongs to an Alt or Ctrl key, Alt+F4, and events that are no keys at all.
 #include "platform/display/window/key_translation.h"
 
 #include <gtest/gtest.h>
@@ -52,57 +52,36 @@ struct Case {
   std::vector<PcKey> keys;
 };
 
+// What only the window does: text in the layout's characters, text that belongs to a key pressed with Alt or
+// Ctrl, the keypad's Num Lock, and events that are no keys. The keys themselves are in the shared key table.
 TEST(KeyTranslation, EventsGiveThePcKeys) {
   const Case cases[] = {
       {"letter as text", {KeyDown(SDLK_n), Text("n")}, {Char('n')}},
-      {"shifted letter", {KeyDown(SDLK_n, KMOD_LSHIFT), Text("N")}, {Char('N')}},
-      {"digit", {KeyDown(SDLK_1), Text("1")}, {Char('1')}},
       {"text on another layout", {KeyDown(SDLK_SEMICOLON), Text("n")}, {Char('n')}},
       {"accented letter in code page 437", {Text("\xC3\xA9")}, {Char(0x82)}},
+      {"several characters in one text",
+       {Text("a\xC3\xA9"
+             "b")},
+       {Char('a'), Char(0x82), Char('b')}},
       {"character outside code page 437", {Text("\xE2\x82\xAC")}, {}},
-      {"enter", {KeyDown(SDLK_RETURN)}, {Char(13)}},
-      {"keypad enter", {KeyDown(SDLK_KP_ENTER)}, {Char(13)}},
-      {"escape", {KeyDown(SDLK_ESCAPE)}, {Char(27)}},
-      {"backspace", {KeyDown(SDLK_BACKSPACE)}, {Char(8)}},
-      {"tab", {KeyDown(SDLK_TAB)}, {Char(9)}},
-      {"shift tab", {KeyDown(SDLK_TAB, KMOD_LSHIFT)}, {Extended(0x0F)}},
-      {"ctrl a", {KeyDown(SDLK_a, KMOD_LCTRL), Text("a")}, {Char(1)}},
-      {"ctrl z", {KeyDown(SDLK_z, KMOD_RCTRL)}, {Char(26)}},
-      {"ctrl c", {KeyDown(SDLK_c, KMOD_LCTRL), Text("c")}, {Char(3)}},
-      {"ctrl break", {KeyDown(SDLK_PAUSE, KMOD_LCTRL)}, {Char(3)}},
-      {"pause alone", {KeyDown(SDLK_PAUSE)}, {}},
-      {"alt n", {KeyDown(SDLK_n, KMOD_LALT), Text("n")}, {Extended(0x31)}},
-      {"alt m", {KeyDown(SDLK_m, KMOD_RALT), Text("m")}, {Extended(0x32)}},
-      {"alt q", {KeyDown(SDLK_q, KMOD_LALT)}, {Extended(0x10)}},
-      {"alt a", {KeyDown(SDLK_a, KMOD_LALT)}, {Extended(0x1E)}},
-      {"alt z", {KeyDown(SDLK_z, KMOD_LALT)}, {Extended(0x2C)}},
-      {"alt 1", {KeyDown(SDLK_1, KMOD_LALT)}, {Extended(0x78)}},
-      {"alt 9", {KeyDown(SDLK_9, KMOD_LALT)}, {Extended(0x80)}},
-      {"alt 0", {KeyDown(SDLK_0, KMOD_LALT)}, {Extended(0x81)}},
-      {"f1", {KeyDown(SDLK_F1)}, {Extended(0x3B)}},
-      {"f10", {KeyDown(SDLK_F10)}, {Extended(0x44)}},
-      {"f12", {KeyDown(SDLK_F12)}, {Extended(0x86)}},
-      {"shift f1", {KeyDown(SDLK_F1, KMOD_LSHIFT)}, {Extended(0x54)}},
-      {"ctrl f2", {KeyDown(SDLK_F2, KMOD_LCTRL)}, {Extended(0x5F)}},
-      {"alt f3", {KeyDown(SDLK_F3, KMOD_LALT)}, {Extended(0x6A)}},
-      {"shift f11", {KeyDown(SDLK_F11, KMOD_LSHIFT)}, {Extended(0x87)}},
-      {"alt f12", {KeyDown(SDLK_F12, KMOD_LALT)}, {Extended(0x8C)}},
-      {"up", {KeyDown(SDLK_UP)}, {Extended(0x48)}},
-      {"down", {KeyDown(SDLK_DOWN)}, {Extended(0x50)}},
-      {"left", {KeyDown(SDLK_LEFT)}, {Extended(0x4B)}},
-      {"right", {KeyDown(SDLK_RIGHT)}, {Extended(0x4D)}},
-      {"shift up", {KeyDown(SDLK_UP, KMOD_LSHIFT)}, {Extended(0x48)}},
-      {"ctrl left", {KeyDown(SDLK_LEFT, KMOD_LCTRL)}, {Extended(0x73)}},
-      {"alt down", {KeyDown(SDLK_DOWN, KMOD_LALT)}, {Extended(0xA0)}},
-      {"home", {KeyDown(SDLK_HOME)}, {Extended(0x47)}},
-      {"ctrl end", {KeyDown(SDLK_END, KMOD_LCTRL)}, {Extended(0x75)}},
-      {"page up", {KeyDown(SDLK_PAGEUP)}, {Extended(0x49)}},
-      {"ctrl page down", {KeyDown(SDLK_PAGEDOWN, KMOD_LCTRL)}, {Extended(0x76)}},
-      {"insert", {KeyDown(SDLK_INSERT)}, {Extended(0x52)}},
-      {"delete", {KeyDown(SDLK_DELETE)}, {Extended(0x53)}},
-      {"alt delete", {KeyDown(SDLK_DELETE, KMOD_LALT)}, {Extended(0xA3)}},
+      {"overlong slash dropped, not read as a slash", {Text("\xC0\xAF")}, {}},
+      {"surrogate dropped", {Text("\xED\xA0\x80")}, {}},
+      {"cut-off character dropped, the next kept",
+       {Text("\xE2\x82"
+             "a")},
+       {Char('a')}},
+      {"ctrl a and its text", {KeyDown(SDLK_a, KMOD_LCTRL), Text("a")}, {Char(1)}},
+      {"alt n and its text", {KeyDown(SDLK_n, KMOD_LALT), Text("n")}, {Extended(0x31)}},
+      {"alt with a character the PC has no key for", {KeyDown(0xE9, KMOD_LALT), Text("\xC3\xA9")}, {}},
       {"keypad 8 without num lock", {KeyDown(SDLK_KP_8)}, {Extended(0x48)}},
       {"keypad 8 with num lock", {KeyDown(SDLK_KP_8, KMOD_NUM), Text("8")}, {Char('8')}},
+      {"shift keypad 8 without num lock types the digit", {KeyDown(SDLK_KP_8, KMOD_LSHIFT), Text("8")}, {Char('8')}},
+      {"shift keypad 8 with num lock", {KeyDown(SDLK_KP_8, KMOD_NUM | KMOD_LSHIFT)}, {Extended(0x48)}},
+      {"alt keypad 8 starts a character by number, which is not done", {KeyDown(SDLK_KP_8, KMOD_LALT)}, {}},
+      {"keypad plus as text", {KeyDown(SDLK_KP_PLUS), Text("+")}, {Char('+')}},
+      {"space as text", {KeyDown(SDLK_SPACE), Text(" ")}, {Char(' ')}},
+      {"pause alone", {KeyDown(SDLK_PAUSE)}, {}},
+      {"a key SDL has no character for", {KeyDown(SDLK_F13), KeyDown(SDLK_VOLUMEUP)}, {}},
       {"modifiers alone", {KeyDown(SDLK_LSHIFT), KeyDown(SDLK_RCTRL), KeyDown(SDLK_LALT), KeyDown(SDLK_CAPSLOCK)}, {}},
       {"releases", {KeyUp(SDLK_RETURN), KeyUp(SDLK_F1), KeyUp(SDLK_n)}, {}},
       {"auto-repeat repeats",
@@ -130,16 +109,6 @@ TEST(KeyTranslation, AltF4AsksToCloseTheWindowAndIsNoKey) {
   EXPECT_EQ(translator.Translate(KeyDown(SDLK_F4), keys), platform::KeyEventOutcome::kKeys);
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys.front().scan_code, 0x3E);
-}
-
-TEST(KeyTranslation, CodePointsOfCodePage437CharactersGiveThoseCharacters) {
-  // Box drawing and shade characters, as a desktop might type them.
-  const std::pair<uint32_t, uint8_t> cases[] = {{0x2500, 0xC4}, {0x2588, 0xDB}, {0x00FF, 0x98},
-                                                {0x00A0, 0xFF}, {0x00C7, 0x80}, {0x03B1, 0xE0}};
-  for (const auto& [code_point, character] : cases) EXPECT_EQ(platform::CodePage437Character(code_point), character);
-  EXPECT_EQ(platform::CodePage437Character('A'), 'A');
-  EXPECT_EQ(platform::CodePage437Character(0x7F), 0);
-  EXPECT_EQ(platform::CodePage437Character(0x20AC), 0);
 }
 
 }  // namespace

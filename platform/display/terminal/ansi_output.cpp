@@ -103,8 +103,9 @@ void AnsiOutput::EnterAlternateScreen() { out_.append("\x1b[?1049h"); }
 void AnsiOutput::LeaveAlternateScreen() { out_.append("\x1b[?1049l"); }
 
 void AnsiOutput::ResetInputModes() {
-  // Cursor keys and keypad back to normal; mouse, focus and bracketed-paste reports off.
-  out_.append("\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1004l\x1b[?2004l");
+  // Cursor keys and keypad back to normal; mouse reports (and their UTF-8, SGR and urxvt forms), focus and
+  // bracketed-paste reports off.
+  out_.append("\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?1004l\x1b[?2004l");
 }
 
 namespace {

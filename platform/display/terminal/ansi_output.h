@@ -60,7 +60,7 @@ class AnsiOutput {
   void EndSynchronizedUpdate();
   void EnterAlternateScreen();
   void LeaveAlternateScreen();
-  // Switches off the keypad, cursor-key, mouse, focus and paste modes.
+  // Switches off the keypad, cursor-key, mouse, focus and paste modes, at the start and at the end.
   void ResetInputModes();
 
   // The style in force, or nullptr when not known (before the first SetStyle and after ResetAttributes).

@@ -67,7 +67,7 @@ const std::array<Lab, kEntryCount>& EntriesInLab() {
 
 }  // namespace
 
-Rgb VgaTextColour(int pc_colour) { return ToRgb(kTextColours[pc_colour & 0x0F]); }
+Rgb VgaTextColour(int pc_colour) { return kTextColours[pc_colour & 0x0F]; }
 
 int AnsiColourForPcColour(int pc_colour) {
   const int colour = pc_colour & 0x0F;

@@ -10,17 +10,8 @@
 
 namespace platform {
 
-struct Rgb {
-  uint8_t red = 0;
-  uint8_t green = 0;
-  uint8_t blue = 0;
-  bool operator==(const Rgb& other) const { return red == other.red && green == other.green && blue == other.blue; }
-};
-
 // The exact colour a VGA card shows for text colour 0-15.
 Rgb VgaTextColour(int pc_colour);
-// A packed colour as its three levels.
-constexpr Rgb ToRgb(Rgb24 colour) { return Rgb{RedLevel(colour), GreenLevel(colour), BlueLevel(colour)}; }
 // The ANSI colour number (0-7, or 8-15 for the bright ones) that stands for PC text colour 0-15.
 int AnsiColourForPcColour(int pc_colour);
 // The colour of xterm 256-colour entry 16-255: the 6x6x6 cube, then the grey ramp.

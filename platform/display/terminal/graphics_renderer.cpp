@@ -33,7 +33,7 @@ PictureArea FitPictureArea(TerminalSize size, bool half_blocks) {
 }
 
 uint32_t GraphicsRenderer::ColourCode(const PaletteColour& colour) const {
-  const Rgb rgb = ToRgb(PaletteEntryRgb(colour));
+  const Rgb rgb = PaletteEntryRgb(colour);
   if (capabilities_.colour_depth == ColourDepth::kTrueColour) {
     return (uint32_t{rgb.red} << 16) | (uint32_t{rgb.green} << 8) | rgb.blue;
   }

@@ -1,18 +1,25 @@
-// Turns the bytes a terminal sends for typed keys (xterm, VT, rxvt and Linux
-// console sequences, UTF-8 characters) into the keys a PC keyboard gives.
+// Turns the bytes a terminal sends into events: the keys typed (xterm, VT,
+// rxvt, Linux console and kitty sequences, UTF-8 characters) as the PC
+// keyboard gives them, and the terminal's own reports, which are no keys.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "platform/display/pc_key.h"
+#include "platform/display/terminal/terminal_report.h"
 
 namespace platform {
 
-// What a sequence nobody knows, or one cut short, counts as: a single key without a character.
+// What a key sequence nobody knows, or one cut short, counts as: a single key without a character.
 constexpr PcKey kUnknownKey{0, 0};
+
+// One thing a terminal sent: a typed key or a report.
+using TerminalEvent = std::variant<PcKey, TerminalReport>;
 
 class KeyDecoder {
  public:
@@ -21,24 +28,23 @@ class KeyDecoder {
 
   // Takes bytes read from the terminal at `now_ns`.
   void Feed(std::string_view bytes, int64_t now_ns);
-  // Appends every key complete at `now_ns` to `keys`; bytes that waited kSequenceWaitNs count as they stand.
+  // Appends every key and report complete at `now_ns` to `events` in the order sent; bytes that waited
+  // kSequenceWaitNs count as they stand.
+  void DecodeEvents(int64_t now_ns, std::vector<TerminalEvent>& events);
+  // As DecodeEvents, but appends only the keys to `keys`: reports are dropped.
   void Decode(int64_t now_ns, KeyQueue& keys);
   // When the bytes still waiting must be taken as they stand, or -1 when none wait.
   int64_t PendingDeadlineNs() const;
+  // Notes that a cursor position report was asked for: until one comes, ESC [ 1 ; m R is read as that report, not
+  // as F3 with modifiers. An answer to the primary device attributes query (which every terminal answers, and in
+  // order) ends the wait, so a query for both learns that a position report that did not come will not come.
+  void AwaitCursorPositionReport();
 
  private:
   std::string pending_;
   int64_t last_feed_ns_ = 0;
+  int cursor_position_reports_awaited_ = 0;
+  std::vector<TerminalEvent> decoded_;  // Decode's events, kept to reuse their storage
 };
-
-// The outcome of reading one key from the front of some bytes.
-struct KeyParse {
-  size_t consumed = 0;   // 0: the bytes may be the start of a longer sequence
-  bool has_key = false;  // false with consumed > 0: bytes dropped
-  PcKey key;
-};
-
-// Reads one key from the front of `bytes`; with `no_more_coming`, an unfinished sequence is taken as it stands.
-KeyParse ParseOneKey(std::string_view bytes, bool no_more_coming);
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/display/terminal/code_page_437.h"
+#include "platform/display/keyboard/code_page_437.h"
 #include "platform/display/terminal/colour_mapping.h"
 
 namespace platform {

@@ -1,28 +1,18 @@
 // SDL keyboard events as the PC keyboard's keys: characters from text input,
-// control keys and Ctrl+letter from key presses, and 0 plus the PC scan code
-// for keys without a character, all from one table.
+// and from key presses the named key with its modifiers, whose code the PC
+// keyboard module gives.
 #pragma once
 
 #include <SDL.h>
 
+#include "platform/display/keyboard/named_key.h"
 #include "platform/display/pc_key.h"
 
 namespace platform {
 
-// Scan codes of one key without a character, by the modifier held.
-struct ExtendedKeyCodes {
-  SDL_Keycode key;
-  uint8_t plain;
-  uint8_t with_shift;
-  uint8_t with_ctrl;
-  uint8_t with_alt;
-};
-
-// The extended key of `key` held with `modifiers`, or nothing (scan code 0) when `key` has none.
-uint8_t ExtendedScanCode(SDL_Keycode key, Uint16 modifiers);
-
-// The code page 437 character for a Unicode code point, or 0 when it has none.
-uint8_t CodePage437Character(uint32_t code_point);
+// The named key and modifiers that SDL's `key` held with `modifiers` stands for; kNone for keys the PC keyboard
+// lacks, for keypad digits with Alt, and for keypad digits that type digits (their text brings them).
+KeyPress KeyPressForSdlKey(SDL_Keycode key, Uint16 modifiers);
 
 enum class KeyEventOutcome {
   kNothing,       // no key (a release, a modifier alone, text that belongs to an Alt or Ctrl key)

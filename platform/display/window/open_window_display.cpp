@@ -9,7 +9,6 @@
 
 #include "platform/display/real_clock.h"
 #include "platform/display/window/display_connection.h"
-#include "platform/display/window/termination_signals.h"
 #include "platform/display/window/window_display.h"
 
 namespace platform {
@@ -49,6 +48,8 @@ std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options) 
   SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
   // Draw into the window's own framebuffer, not through an OpenGL texture (still overridable from the environment).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL would hold the screen saver off from the start; the window display holds it off only while a show runs.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   if (!driver_chosen_by_user && !OnDesktop(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -71,10 +72,8 @@ std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options) 
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
 
-  const int display_fd = DisplayConnectionFd(window);
-  if (display_fd >= 0) EndProgramWhenDisplayIsLost();
+  const int display_fd = WatchDisplayConnection(window);
   UseFineTimerSlack();
-  CatchTerminationSignals();
   return std::make_unique<WindowDisplay>(window, display_fd, options);
 }
 

@@ -1,6 +1,6 @@
-// Presenting, waiting and key collection of the window display. Every wait
-// first brings the window up to date, then sleeps in poll() on the display
-// connection and the signal wake pipe against an absolute deadline.
+// Presenting, input and sleeping of the window display. The waits are the
+// one paced wait; the window sleeps in poll() on the display connection and
+// the signal wake pipe against an absolute deadline.
 #include "platform/display/window/window_display.h"
 
 #include <poll.h>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/display/real_clock.h"
+#include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/window/display_connection.h"
-#include "platform/display/window/termination_signals.h"
-#include "platform/display/window/text_renderer.h"
+#include "platform/display/window/screen_saver.h"
 #include "platform/signal_wake.h"
 
 namespace platform {
@@ -22,6 +22,15 @@ namespace {
 constexpr int64_t kLastScreenShownNs = 3'000'000'000;
 // Without a descriptor to wait on, SDL's waits are cut into slices so signals are noticed.
 constexpr int kLongestSdlWaitMs = 10;
+// The frame rate when the desktop does not say its own.
+constexpr int kUsualRefreshRateHz = 60;
+
+int64_t FramePeriodNs(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  const int refresh_rate_hz =
+      SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : kUsualRefreshRateHz;
+  return 1'000'000'000 / refresh_rate_hz;
+}
 
 timespec TimespecFromNs(int64_t duration_ns) {
   timespec result{};
@@ -38,16 +47,20 @@ bool SignalWakePending() {
 }  // namespace
 
 WindowDisplay::WindowDisplay(SDL_Window* window, int display_fd, const WindowDisplayOptions& options)
-    : window_(window), display_fd_(display_fd), options_(options), opened_ns_(MonotonicNowNs()) {}
+    : window_(window),
+      display_fd_(display_fd),
+      options_(options),
+      opened_ns_(MonotonicNowNs()),
+      pacing_(FramePeriodNs(window)) {}
 
 WindowDisplay::~WindowDisplay() { Close(); }
 
 int64_t WindowDisplay::NowNs() { return MonotonicNowNs(); }
 
-EndRequest WindowDisplay::PendingEnd() const {
+EndRequest WindowDisplay::PendingEnd() {
   if (const int signal_number = CaughtTerminationSignal(); signal_number != 0)
     return EndRequest{true, 0, signal_number};
-  if (DisplayLost()) return EndRequest{true, kDisplayLostExitCode, 0};
+  if (DisplayLost()) return EndRequest{true, kScreenGoneExitCode, 0};
   if (close_requested_) return EndRequest{true, 0, 0};
   return {};
 }
@@ -91,7 +104,9 @@ void WindowDisplay::Present(const VideoState& video) {
     graphics_presenter_.Invalidate();
   }
   if (text) {
-    text_presenter_.Present(video, NowNs() - opened_ns_, surface_, layout_, dirty_);
+    const int64_t elapsed_ns = NowNs() - opened_ns_;
+    text_presenter_.Present(video, elapsed_ns, surface_, layout_, dirty_);
+    shown_phases_ = PhasesAt(elapsed_ns);
   } else if (width > 0 && height > 0) {
     if (options_.repaint_everything_each_present) {
       full_repaint_presenter_.Present(video, surface_, layout_, dirty_);
@@ -100,6 +115,10 @@ void WindowDisplay::Present(const VideoState& video) {
     }
   }
   if (surface_must_lock_) SDL_UnlockSurface(surface);
+  shown_text_generation_ = video.text_generation;
+  shown_palette_generation_ = video.palette_generation;
+  shown_plot_count_ = video.plots.plot_count;
+  shown_picture_epoch_ = video.plots.whole_picture_epoch;
   if (dirty_.Empty()) return;
   const std::vector<ScreenRect> rects = dirty_.TakeRects();
   std::vector<SDL_Rect> sdl_rects(rects.size());
@@ -111,7 +130,7 @@ void WindowDisplay::Present(const VideoState& video) {
   }
 }
 
-void WindowDisplay::PumpEvents(KeyQueue& keys) {
+void WindowDisplay::CollectInput(KeyQueue& keys) {
   if (closed_ || DisplayLost()) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -145,25 +164,51 @@ void WindowDisplay::PumpEvents(KeyQueue& keys) {
   }
 }
 
-WindowDisplay::Wake WindowDisplay::WaitForActivity(int64_t deadline_ns) {
+bool WindowDisplay::ChangePending(const VideoState& video, int64_t now_ns) {
+  if (closed_ || DisplayLost()) return false;
+  if (surface_stale_ || !dirty_.Empty()) return true;
+  const bool text = video.mode == ScreenMode::kText;
+  if (video.mode != shown_mode_ || (text ? kTextPictureWidth : video.graphics_width) != shown_width_ ||
+      (text ? kTextPictureHeight : video.graphics_height) != shown_height_) {
+    return true;
+  }
+  if (text) return video.text_generation != shown_text_generation_ || !(PhasesAt(now_ns - opened_ns_) == shown_phases_);
+  return video.palette_generation != shown_palette_generation_ || video.plots.plot_count != shown_plot_count_ ||
+         video.plots.whole_picture_epoch != shown_picture_epoch_;
+}
+
+int64_t WindowDisplay::NextChangeByItselfNs(const VideoState& video, int64_t now_ns) {
+  if (video.mode != ScreenMode::kText) return -1;
+  return opened_ns_ + NextPhaseChangeNs(now_ns - opened_ns_);
+}
+
+WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
+  if (closed_ || DisplayLost()) {
+    if (wake_ns >= 0) SleepUntilNs(wake_ns);
+    return Wake::kDeadline;
+  }
   if (display_fd_ < 0) {
-    const int64_t remaining_ns = deadline_ns < 0 ? int64_t{kLongestSdlWaitMs} * 1'000'000 : deadline_ns - NowNs();
+    const int64_t remaining_ns = wake_ns < 0 ? int64_t{kLongestSdlWaitMs} * 1'000'000 : wake_ns - NowNs();
     const int timeout_ms = static_cast<int>(std::min<int64_t>(remaining_ns / 1'000'000, kLongestSdlWaitMs));
     if (timeout_ms > 0) {
       SDL_WaitEventTimeout(nullptr, timeout_ms);
-    } else if (deadline_ns >= 0) {
-      SleepUntilNs(deadline_ns);
+    } else if (wake_ns >= 0) {
+      SleepUntilNs(wake_ns);
     }
     if (SignalWakePending()) {
       DrainSignalWake();
       return Wake::kSignal;
     }
-    return deadline_ns >= 0 && NowNs() >= deadline_ns ? Wake::kDeadline : Wake::kActivity;
+    return wake_ns >= 0 && NowNs() >= wake_ns ? Wake::kDeadline : Wake::kActivity;
   }
+  // SDL may have read events off the connection after the last collect (a round trip of its own): poll() on the
+  // descriptor would not see them, so a key would wait for the deadline.
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Wake::kActivity;
   pollfd watched[2] = {{display_fd_, POLLIN, 0}, {SignalWakeReadFd(), POLLIN, 0}};
   timespec timeout{};
-  if (deadline_ns >= 0) timeout = TimespecFromNs(std::max<int64_t>(deadline_ns - NowNs(), 0));
-  const int ready = ppoll(watched, 2, deadline_ns >= 0 ? &timeout : nullptr, nullptr);
+  if (wake_ns >= 0) timeout = TimespecFromNs(std::max<int64_t>(wake_ns - NowNs(), 0));
+  const int ready = ppoll(watched, 2, wake_ns >= 0 ? &timeout : nullptr, nullptr);
   if (ready < 0) return errno == EINTR ? Wake::kSignal : Wake::kActivity;
   if (watched[1].revents != 0) {
     DrainSignalWake();
@@ -176,66 +221,40 @@ WindowDisplay::Wake WindowDisplay::WaitForActivity(int64_t deadline_ns) {
   return ready == 0 ? Wake::kDeadline : Wake::kActivity;
 }
 
-int64_t WindowDisplay::NextTextChangeNs(const VideoState& video) const {
-  if (video.mode != ScreenMode::kText) return -1;
-  const int64_t now_ns = MonotonicNowNs();
-  return opened_ns_ + NextPhaseChangeNs(now_ns - opened_ns_);
-}
-
 EndRequest WindowDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
-  if (EndRequest end = PendingEnd(); end.requested) return end;
-  Present(video);
-  while (true) {
-    PumpEvents(keys);
-    if (EndRequest end = PendingEnd(); end.requested) return end;
-    if (surface_stale_ || !dirty_.Empty()) Present(video);
-    if (NowNs() >= deadline_ns) return {};
-    // A signal returns at once so that the run time can collect what it queued.
-    if (WaitForActivity(deadline_ns) == Wake::kSignal) return PendingEnd();
-  }
+  return pacing_.Wait(*this, video, std::max<int64_t>(deadline_ns, 0), false, keys);
 }
 
 EndRequest WindowDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
-  if (EndRequest end = PendingEnd(); end.requested) return end;
-  Present(video);
-  while (true) {
-    PumpEvents(keys);
-    if (EndRequest end = PendingEnd(); end.requested) return end;
-    if (!keys.empty()) return {};
-    if (surface_stale_ || !dirty_.Empty()) Present(video);
-    // Only the blink and cursor cycles change the screen while the program waits.
-    const Wake wake = WaitForActivity(NextTextChangeNs(video));
-    if (wake == Wake::kSignal) return PendingEnd();
-    if (wake == Wake::kDeadline) Present(video);
-  }
+  return pacing_.Wait(*this, video, PacedWait::kNoDeadline, true, keys);
 }
 
 EndRequest WindowDisplay::PollKeys(const VideoState& /*video*/, KeyQueue& keys) {
-  PumpEvents(keys);
+  CollectInput(keys);
   return PendingEnd();
 }
 
 GraphicsOffer WindowDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/) {
+  HoldOffScreenSaver(true);
   // Every size is scaled into the 4:3 picture, so every size is offered.
   return GraphicsOffer::kOffered;
 }
 
-void WindowDisplay::CloseGraphicsScreen() {}
+void WindowDisplay::CloseGraphicsScreen() { HoldOffScreenSaver(false); }
+
+void WindowDisplay::HoldOffScreenSaver(bool hold) {
+  // A show is watched; a text page left waiting for a key must not keep the monitor lit all night.
+  if (closed_ || DisplayLost() || hold == screen_saver_held_off_) return;
+  screen_saver_held_off_ = hold;
+  LetScreenSaverAct(window_, !hold);
+}
 
 void WindowDisplay::Shutdown(const VideoState& video) {
   if (closed_) return;
+  HoldOffScreenSaver(false);
   if (!PendingEnd().requested) {
-    Present(video);
-    const int64_t end_ns = NowNs() + kLastScreenShownNs;
     KeyQueue pressed;
-    while (NowNs() < end_ns) {
-      PumpEvents(pressed);
-      if (!pressed.empty() || PendingEnd().requested) break;
-      if (surface_stale_ || !dirty_.Empty()) Present(video);
-      const int64_t change_ns = NextTextChangeNs(video);
-      const Wake wake = WaitForActivity(change_ns < 0 ? end_ns : std::min(change_ns, end_ns));
-      if (wake == Wake::kDeadline) Present(video);
-    }
+    pacing_.Wait(*this, video, NowNs() + kLastScreenShownNs, true, pressed);
   }
   Close();
 }
@@ -248,7 +267,7 @@ void WindowDisplay::Close() {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  ReleaseTerminationSignals();
+  termination_signals_.Release();
 }
 
 }  // namespace platform

@@ -7,17 +7,21 @@
 #include <cstdint>
 
 #include "platform/display/display.h"
-#include "platform/display/window/dirty_tiles.h"
-#include "platform/display/window/full_repaint_presenter.h"
-#include "platform/display/window/graphics_presenter.h"
+#include "platform/display/paced_wait.h"
+#include "platform/display/render/dirty_tiles.h"
+#include "platform/display/render/full_repaint_presenter.h"
+#include "platform/display/render/graphics_presenter.h"
+#include "platform/display/render/scaler.h"
+#include "platform/display/render/text_page_rasteriser.h"
+#include "platform/display/render/text_presenter.h"
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/open_window_display.h"
-#include "platform/display/window/scaler.h"
-#include "platform/display/window/text_presenter.h"
+#include "platform/runtime/termination_signals.h"
 
 namespace platform {
 
-class WindowDisplay : public Display {
+// Every wait goes through one PacedWait; the window is the screen it paces.
+class WindowDisplay : public Display, private PacedScreen {
  public:
   // Takes over a window created full screen; `display_fd` is the display connection to wait on, or -1 to let SDL wait.
   WindowDisplay(SDL_Window* window, int display_fd, const WindowDisplayOptions& options);
@@ -32,25 +36,30 @@ class WindowDisplay : public Display {
   void Shutdown(const VideoState& video) override;
 
  private:
-  enum class Wake { kDeadline, kActivity, kSignal };
+  // What the paced wait asks of the window.
+  EndRequest PendingEnd() override;
+  void CollectInput(KeyQueue& keys) override;
+  bool ChangePending(const VideoState& video, int64_t now_ns) override;
+  int64_t NextChangeByItselfNs(const VideoState& video, int64_t now_ns) override;
+  void Present(const VideoState& video) override;
+  Wake Sleep(int64_t wake_ns) override;
 
-  void Present(const VideoState& video);
   bool TakeSurface();
-  void PumpEvents(KeyQueue& keys);
-  Wake WaitForActivity(int64_t deadline_ns);
-  EndRequest PendingEnd() const;
-  int64_t NextTextChangeNs(const VideoState& video) const;
+  // Holds the desktop's screen saver and power saving off, or lets them act again.
+  void HoldOffScreenSaver(bool hold);
   void Close();
 
+  TerminationSignalCatch termination_signals_;
   SDL_Window* window_;
   int display_fd_;
   WindowDisplayOptions options_;
   int64_t opened_ns_;
   KeyTranslator key_translator_;
-  EndRequest end_;
   bool close_requested_ = false;
   bool surface_stale_ = true;
   bool closed_ = false;
+  bool screen_saver_held_off_ = false;
+  PacedWait pacing_;
 
   PixelSurface surface_;
   bool surface_must_lock_ = false;
@@ -62,6 +71,12 @@ class WindowDisplay : public Display {
   TextPresenter text_presenter_;
   GraphicsPresenter graphics_presenter_;
   FullRepaintPresenter full_repaint_presenter_;
+  // What the last present showed, to tell whether the video state has moved on since.
+  uint64_t shown_text_generation_ = 0;
+  TextPhases shown_phases_;
+  uint64_t shown_palette_generation_ = 0;
+  uint64_t shown_plot_count_ = 0;
+  uint64_t shown_picture_epoch_ = 0;
 };
 
 }  // namespace platform

@@ -3,39 +3,16 @@
 // window can end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 
+#include "platform/display/display.h"
+#include "tests/window/e2e/screen_checks.h"
 #include "tests/window/e2e/x_session.h"
 
 namespace window_e2e {
 namespace {
-
-constexpr uint32_t kMagenta = 0xAA00AA;
-constexpr uint32_t kYellow = 0xFFFF55;
-constexpr uint32_t kBlue = 0x0000AA;
-constexpr uint32_t kLightCyan = 0x55FFFF;
-constexpr uint32_t kBlack = 0x000000;
-
-// The cursor's underline: scan lines 13 and 14 of the 16 of a cell.
-Box UnderlineOf(const Box& cell) {
-  return Box{cell.x, cell.y + cell.height * 13 / 16 + 1, cell.width, cell.height / 8 - 1};
-}
-
-bool WelcomePageShown(const Screenshot& shot) {
-  const Box page = BoundingBoxOf(shot, kMagenta);
-  if (page.width < 700 || std::abs(page.width * 3 - page.height * 4) > 8) return false;
-  return CountInside(shot, CellBox(page, 2, 3), kYellow) > 0;
-}
-
-int LitPixels(const Screenshot& shot) {
-  int lit = 0;
-  for (uint32_t pixel : shot.pixels) lit += pixel != kBlack;
-  return lit;
-}
-
-bool ShowRunning(const Screenshot& shot) {
-  return BoundingBoxOf(shot, kMagenta).width == 0 && LitPixels(shot) > 0 && LitPixels(shot) < 20000;
-}
 
 class WindowProgram : public ::testing::Test {
  protected:
@@ -164,13 +141,33 @@ TEST_F(WindowProgram, ShowKeyOtherThanNOrBEndsThroughTheFarewell) {
 
 TEST_F(WindowProgram, AResizedWindowShowsThePageAgain4To3AndCentred) {
   session_.Resize(window_, 1000, 700);
-  const auto shot = session_.WaitForScreen([](const Screenshot& s) {
+  const Box expected = Largest4To3(1000, 700);  // 933x700 from x 33
+  const auto shot = session_.WaitForScreen([&](const Screenshot& s) {
     const Box page = BoundingBoxOf(s, kMagenta);
-    return page.width == 720 && page.height == 540 && page.x == 140 && page.y == 80;
+    return page.width == expected.width && page.height == expected.height && page.x == expected.x &&
+           page.y == expected.y;
   });
   ASSERT_TRUE(shot) << "the page was not laid out again in the smaller window";
   EXPECT_TRUE(WelcomePageShown(*shot));
-  EXPECT_EQ(shot->At(70, 350), kBlack);
+  EXPECT_EQ(shot->At(expected.x / 2, 350), kBlack);
+}
+
+TEST_F(WindowProgram, KeysTypedRightAfterAResizeReachTheShowAndTheMenu) {
+  // The presents a resize asks for read the connection; the keys they read must still be taken.
+  session_.Key("1");
+  ASSERT_TRUE(session_.WaitForScreen(ShowRunning)) << "the show did not start";
+  session_.Resize(window_, 1000, 700);
+  session_.Key("b");
+  const auto menu = session_.WaitForScreen([](const Screenshot& s) {
+    const Box page = BoundingBoxOf(s, kMagenta);
+    return page.width == Largest4To3(1000, 700).width && page.height == 700 && WelcomePageShown(s);
+  });
+  ASSERT_TRUE(menu) << "B typed right after a resize did not bring the menu back";
+  session_.Resize(window_, 1280, 1024);
+  session_.Key("5");
+  const auto end = session_.WaitForProgramEnd();
+  ASSERT_TRUE(end) << "5 typed right after a resize did not end the program";
+  EXPECT_EQ(end->exit_code, 0);
 }
 
 struct CloseWay {
@@ -224,10 +221,55 @@ TEST_F(WindowProgram, LostDisplayEndsWithOneLineOnStandardErrorAndExitCode129) {
   const auto end = session_.WaitForProgramEnd(3000);
   ASSERT_TRUE(end) << "the program did not end when its display went away";
   EXPECT_TRUE(end->exited);
-  EXPECT_EQ(end->exit_code, 129);
+  EXPECT_EQ(end->exit_code, platform::kScreenGoneExitCode);
   const std::string errors = session_.ProgramErrorOutput();
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_NE(errors.find("lost the connection"), std::string::npos) << errors;
+}
+
+// Started with a termination signal ignored (under nohup, or in the background of a script), the program keeps
+// ignoring it: the signal ends nothing, and the next key is read as always.
+TEST(WindowStart, ATerminationSignalIgnoredAtStartStaysIgnored) {
+  for (const int signal_number : {SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    XSession session;
+    ASSERT_TRUE(session.ServerRunning()) << "Xvfb did not start";
+    ProgramStart start;
+    start.ignored_signals = {signal_number};
+    session.StartProgram(start);
+    ASSERT_NE(session.FindAndFocusWindow(), 0u) << "no window named Dazzle Beads appeared";
+    ASSERT_TRUE(session.WaitForScreen(WelcomePageShown)) << "the welcome page did not appear";
+    session.SignalProgram(signal_number);
+    session.Key("5");
+    const auto end = session.WaitForProgramEnd();
+    ASSERT_TRUE(end) << "the program did not end";
+    EXPECT_TRUE(end->exited) << "ended by signal " << end->signal_number;
+    EXPECT_EQ(end->exit_code, 0);
+  }
+}
+
+// The X connection breaks where only a probe can break it: before the platform has started, and under a wait.
+// Either way the wait hands the end to the program, which ends with the screen-gone exit code and one line on
+// standard error.
+TEST(WindowLostConnection, TheWaitEndsTheProgramWithTheScreenGoneExitCode) {
+  for (const char* moment : {"before-start", "under-a-wait"}) {
+    SCOPED_TRACE(moment);
+    XSession session;
+    ASSERT_TRUE(session.ServerRunning()) << "Xvfb did not start";
+    ProgramStart start;
+    start.path = DAZZLE_LOST_CONNECTION_PROBE;
+    start.arguments = {moment};
+    session.StartProgram(start);
+    const auto end = session.WaitForProgramEnd();
+    ASSERT_TRUE(end) << "the probe did not end";
+    EXPECT_TRUE(end->exited) << "ended by signal " << end->signal_number;
+    EXPECT_EQ(end->exit_code, platform::kScreenGoneExitCode);
+    EXPECT_EQ(session.ProgramStandardOutput(),
+              "end request: requested=1 exit_code=" + std::to_string(platform::kScreenGoneExitCode) + " signal=0\n");
+    const std::string errors = session.ProgramErrorOutput();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("lost the connection"), std::string::npos) << errors;
+  }
 }
 
 TEST(WindowStart, ADisplayThatIsNotThereGivesNoWindowAndTheProgramSaysWhyItCannotStart) {

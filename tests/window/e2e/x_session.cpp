@@ -1,9 +1,9 @@
-// The program on the private X server behind XSession, and the window
-// manager's requests it gets. Every wait is a loop on a condition with a
-// timeout, never a fixed sleep.
+// Xvfb, the program, xdotool and xwd behind XSession. Every wait is a loop
+// on a condition with a timeout, never a fixed sleep.
 #include "tests/window/e2e/x_session.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -27,7 +26,7 @@ void PauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(20))
 
 }  // namespace
 
-XSession::XSession() {
+XSession::XSession(int width, int height) : server_({{width, height}}) {
   char folder[] = "/tmp/dazzle-window-e2e-XXXXXX";
   if (mkdtemp(folder) != nullptr) work_folder_ = folder;
 }
@@ -44,11 +43,18 @@ XSession::~XSession() {
   }
 }
 
-void XSession::StartProgram() {
+void XSession::StartProgram(const ProgramStart& start) {
+  std::vector<char*> arguments{const_cast<char*>(start.path.c_str())};
+  for (const std::string& argument : start.arguments) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
   program_pid_ = fork();
   if (program_pid_ == 0) {
+    for (int signal_number : start.ignored_signals) signal(signal_number, SIG_IGN);
     setenv("DISPLAY", server_.DisplayName().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
+    // Without a session bus SDL holds the screen saver off through the X server, where the test can see it; and
+    // the program must not reach the desktop session of whoever runs the tests.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     const int out_fd = open((work_folder_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int error_fd = open((work_folder_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int null_fd = open("/dev/null", O_RDONLY);
@@ -56,19 +62,31 @@ void XSession::StartProgram() {
     dup2(out_fd, STDOUT_FILENO);
     dup2(error_fd, STDERR_FILENO);
     setsid();  // no controlling terminal: the window is the only screen
-    execl(DAZZLE_BEADS_BINARY, DAZZLE_BEADS_BINARY, static_cast<char*>(nullptr));
+    execv(arguments[0], arguments.data());
     _exit(127);
   }
 }
 
 unsigned long XSession::FindAndFocusWindow() {
-  const std::string found = RunTool("timeout 10 xdotool search --sync --onlyvisible --name 'Dazzle Beads'");
-  const unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
-  if (window != 0) RunTool("timeout 10 xdotool windowfocus --sync " + std::to_string(window));
+  const unsigned long window = server_.FindWindow("Dazzle Beads");
+  if (window != 0) server_.Focus(window);
   return window;
 }
 
-void XSession::Key(const std::string& key_names) { RunTool("xdotool key " + key_names); }
+void XSession::Key(const std::string& key_names) { server_.Key(key_names); }
+
+Screenshot XSession::TakeScreenshot() { return server_.TakeScreenshot(); }
+
+std::optional<Screenshot> XSession::WaitForScreen(const std::function<bool(const Screenshot&)>& condition,
+                                                  int timeout_ms) {
+  const auto give_up = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Clock::now() < give_up) {
+    Screenshot shot = TakeScreenshot();
+    if (shot.width > 0 && condition(shot)) return shot;
+    PauseBriefly();
+  }
+  return std::nullopt;
+}
 
 std::optional<ProgramEnd> XSession::WaitForProgramEnd(int timeout_ms) {
   const auto give_up = Clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -109,20 +127,61 @@ void XSession::RequestClose(unsigned long window) {
 }
 
 void XSession::Resize(unsigned long window, int width, int height) {
-  RunTool("xdotool windowsize --sync " + std::to_string(window) + " " + std::to_string(width) + " " +
-          std::to_string(height));
+  server_.RunTool(
+      {"xdotool", "windowsize", "--sync", std::to_string(window), std::to_string(width), std::to_string(height)});
 }
 
 void XSession::SignalProgram(int signal_number) {
   if (program_pid_ > 0) kill(program_pid_, signal_number);
 }
 
-std::string XSession::ProgramErrorOutput() const {
-  std::ifstream file(work_folder_ + "/stderr");
+void XSession::KillServer() { server_.Kill(); }
+
+std::string XSession::ReadWorkFile(const std::string& name) const {
+  std::ifstream file(work_folder_ + "/" + name);
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
 }
+
+std::string XSession::ProgramErrorOutput() const { return ReadWorkFile("stderr"); }
+
+void XSession::SetScreenSaverTimeout(int timeout_seconds) {
+  ::Display* connection = XOpenDisplay(server_.DisplayName().c_str());
+  if (connection == nullptr) return;
+  XSetScreenSaver(connection, timeout_seconds, 0, PreferBlanking, AllowExposures);
+  XSync(connection, False);
+  XCloseDisplay(connection);
+}
+
+std::optional<bool> XSession::ScreenSaverRunning(unsigned long* idle_ms) {
+  ::Display* connection = XOpenDisplay(server_.DisplayName().c_str());
+  if (connection == nullptr) return std::nullopt;
+  std::optional<bool> on;
+  int event_base = 0;
+  int error_base = 0;
+  if (XScreenSaverQueryExtension(connection, &event_base, &error_base)) {
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (info != nullptr && XScreenSaverQueryInfo(connection, DefaultRootWindow(connection), info)) {
+      on = info->state == ScreenSaverOn;
+      if (idle_ms != nullptr) *idle_ms = info->idle;
+    }
+    XFree(info);
+  }
+  XCloseDisplay(connection);
+  return on;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeout_ms) {
+  const auto give_up = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Clock::now() < give_up) {
+    if (condition()) return true;
+    PauseBriefly();
+  }
+  return condition();
+}
+
+std::string XSession::ProgramStandardOutput() const { return ReadWorkFile("stdout"); }
 
 Box CellBox(const Box& picture, int column, int row) {
   const int left = picture.x + (column - 1) * picture.width / 80;

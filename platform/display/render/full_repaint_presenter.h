@@ -1,0 +1,19 @@
+// The plain way to show the framebuffer: convert all of it on every present.
+// Kept as the yardstick the benchmark measures the graphics presenter against.
+#pragma once
+
+#include "platform/display/render/dirty_tiles.h"
+#include "platform/display/render/picture_blit.h"
+
+namespace platform {
+
+class FullRepaintPresenter {
+ public:
+  // Converts `video`'s whole framebuffer through its palette and marks the whole window changed.
+  void Present(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout, DirtyTiles& changed);
+
+ private:
+  PackedColours colours_{};
+};
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+// Per-index pixel lists make a palette change cost the pixels of that index
+// only; a write that changes nothing costs nothing.
+#include "platform/display/render/graphics_presenter.h"
+
+#include "platform/display/vga_colours.h"
+
+namespace platform {
+
+void GraphicsPresenter::ConvertEverything(const VideoState& video, const PixelSurface& surface,
+                                          const PictureLayout& layout, DirtyTiles& changed) {
+  width_ = video.graphics_width;
+  height_ = video.graphics_height;
+  const size_t pixel_count = static_cast<size_t>(width_) * height_;
+  shown_index_ = video.framebuffer;
+  shown_index_.resize(pixel_count, 0);
+  place_in_list_.resize(pixel_count);
+  for (auto& list : pixels_of_index_) list.clear();
+  for (uint32_t offset = 0; offset < pixel_count; ++offset) {
+    std::vector<uint32_t>& list = pixels_of_index_[shown_index_[offset]];
+    place_in_list_[offset] = static_cast<uint32_t>(list.size());
+    list.push_back(offset);
+  }
+  shown_palette_ = video.palette;
+  for (int index = 0; index < 256; ++index)
+    colours_[index] = surface.format.Pack(PaletteEntryRgb(video.palette[index]));
+  if (pixel_count > 0) changed.Mark(ConvertWholePicture(shown_index_.data(), layout, colours_, surface));
+  seen_plot_count_ = video.plots.plot_count;
+  seen_picture_epoch_ = video.plots.whole_picture_epoch;
+  seen_palette_generation_ = video.palette_generation;
+  valid_ = true;
+}
+
+void GraphicsPresenter::MovePixel(uint32_t offset, uint8_t index) {
+  std::vector<uint32_t>& old_list = pixels_of_index_[shown_index_[offset]];
+  const uint32_t place = place_in_list_[offset];
+  const uint32_t last = old_list.back();
+  old_list[place] = last;
+  place_in_list_[last] = place;
+  old_list.pop_back();
+  std::vector<uint32_t>& new_list = pixels_of_index_[index];
+  place_in_list_[offset] = static_cast<uint32_t>(new_list.size());
+  new_list.push_back(offset);
+  shown_index_[offset] = index;
+}
+
+void GraphicsPresenter::RecolourIndex(int index, const VideoState& video, const PixelSurface& surface,
+                                      const PictureLayout& layout, DirtyTiles& changed) {
+  shown_palette_[index] = video.palette[index];
+  colours_[index] = surface.format.Pack(PaletteEntryRgb(video.palette[index]));
+  const std::vector<uint32_t>& list = pixels_of_index_[index];
+  // Past a quarter of the picture, one pass over all of it is quicker than block by block.
+  if (list.size() * 4 > shown_index_.size()) {
+    changed.Mark(ConvertWholePicture(shown_index_.data(), layout, colours_, surface));
+    return;
+  }
+  for (const uint32_t offset : list) {
+    changed.Mark(FillSourcePixel(layout, static_cast<int>(offset % width_), static_cast<int>(offset / width_),
+                                 colours_[index], surface));
+  }
+}
+
+void GraphicsPresenter::Present(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout,
+                                DirtyTiles& changed) {
+  const PlotJournal& plots = video.plots;
+  const bool journal_overrun = plots.plot_count - seen_plot_count_ > PlotJournal::kCapacity;
+  if (!valid_ || plots.whole_picture_epoch != seen_picture_epoch_ || journal_overrun ||
+      video.graphics_width != width_ || video.graphics_height != height_ ||
+      video.framebuffer.size() != shown_index_.size()) {
+    ConvertEverything(video, surface, layout, changed);
+    return;
+  }
+  for (uint64_t plot = seen_plot_count_; plot < plots.plot_count; ++plot) {
+    const uint32_t offset = plots.pixel_offsets[plot % PlotJournal::kCapacity];
+    const uint8_t index = video.framebuffer[offset];
+    if (index == shown_index_[offset]) continue;
+    MovePixel(offset, index);
+    changed.Mark(FillSourcePixel(layout, static_cast<int>(offset % width_), static_cast<int>(offset / width_),
+                                 colours_[index], surface));
+  }
+  seen_plot_count_ = plots.plot_count;
+  if (video.palette_generation != seen_palette_generation_) {
+    for (int index = 0; index < 256; ++index) {
+      if (video.palette[index] != shown_palette_[index]) RecolourIndex(index, video, surface, layout, changed);
+    }
+    seen_palette_generation_ = video.palette_generation;
+  }
+}
+
+}  // namespace platform

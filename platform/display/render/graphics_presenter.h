@@ -1,0 +1,43 @@
+// Brings a surface's picture of the 256-colour framebuffer up to date with
+// as little work as possible: new plots from the plot journal, and for a
+// palette change only the pixels that hold the changed index.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/display/render/dirty_tiles.h"
+#include "platform/display/render/picture_blit.h"
+
+namespace platform {
+
+class GraphicsPresenter {
+ public:
+  // Forgets what the surface shows, so the next Present converts the whole picture.
+  void Invalidate() { valid_ = false; }
+  // Draws what changed in `video`'s framebuffer and palette since the last call and marks it in `changed`.
+  void Present(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout, DirtyTiles& changed);
+
+ private:
+  void ConvertEverything(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout,
+                         DirtyTiles& changed);
+  void MovePixel(uint32_t offset, uint8_t index);
+  void RecolourIndex(int index, const VideoState& video, const PixelSurface& surface, const PictureLayout& layout,
+                     DirtyTiles& changed);
+
+  bool valid_ = false;
+  int width_ = 0;
+  int height_ = 0;
+  uint64_t seen_plot_count_ = 0;
+  uint64_t seen_picture_epoch_ = 0;
+  uint64_t seen_palette_generation_ = 0;
+  std::array<PaletteColour, 256> shown_palette_{};
+  PackedColours colours_{};
+  std::vector<uint8_t> shown_index_;                        // by pixel offset
+  std::array<std::vector<uint32_t>, 256> pixels_of_index_;  // offsets that show each index
+  std::vector<uint32_t> place_in_list_;                     // by pixel offset, its place in pixels_of_index_
+};
+
+}  // namespace platform
