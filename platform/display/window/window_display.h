@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/display/display.h"
 #include "platform/display/paced_wait.h"
@@ -16,6 +17,7 @@
 #include "platform/display/render/text_presenter.h"
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/open_window_display.h"
+#include "platform/display/window/x11_direct_presenter.h"
 
 namespace platform {
 
@@ -44,6 +46,10 @@ class WindowDisplay : public Display, private PacedScreen {
   Wake Sleep(int64_t wake_ns) override;
 
   bool TakeSurface();
+  // Takes everything the desktop sent so far, whatever the last wake-up was.
+  void CollectEvents(KeyQueue& keys);
+  void PushChanges();
+  void CountPresent(uint64_t requests_before, uint64_t drawn_pixels_before);
   void Close();
 
   SDL_Window* window_;
@@ -66,6 +72,11 @@ class WindowDisplay : public Display, private PacedScreen {
   TextPresenter text_presenter_;
   GraphicsPresenter graphics_presenter_;
   FullRepaintPresenter full_repaint_presenter_;
+  std::unique_ptr<X11DirectPresenter> x11_presenter_;  // null when the window is not on X11
+  bool draws_into_x_window_ = false;
+  // Input may wait that a sleep on the connection's descriptor would not show: it was on the connection at the last
+  // wake-up, or a present may have read it off the connection into a client-side queue.
+  bool input_may_wait_ = true;
   // What the last present showed, to tell whether the video state has moved on since.
   uint64_t shown_text_generation_ = 0;
   TextPhases shown_phases_;
