@@ -62,26 +62,28 @@ bool DirectPresenter::PaintingCheaper(const PictureLayout& layout) const {
   double boxes = static_cast<double>(plotted_.size());
   double requests = static_cast<double>(plotted_.size() + recoloured_.size());
   for (const uint8_t index : recoloured_) boxes += static_cast<double>(boxes_.BoxesOf(index).size());
-  const double painting = DirectDrawingCosts::Painting(requests, boxes, box_pixels);
+  const double painting = DirectDrawingCosts::Painting(requests, boxes, box_pixels, boxes_.SinglePixels());
   return painting < DirectDrawingCosts::WholeRepaint(double(layout.rect.width) * layout.rect.height);
 }
 
-void DirectPresenter::Paint(DirectCanvas& canvas) const {
+void DirectPresenter::Paint(DirectCanvas& canvas) {
   const bool single_pixels = boxes_.SinglePixels();
   // A present holds a handful of plots; sorting them by index makes one request for each index they share.
-  std::vector<std::pair<uint8_t, ScreenBox>> plotted;
+  plotted_boxes_.clear();
   for (const uint32_t offset : plotted_) {
     const uint8_t index = boxes_.IndexAt(offset);
-    if (!index_recoloured_[index]) plotted.emplace_back(index, boxes_.BoxOf(offset));
+    if (!index_recoloured_[index]) plotted_boxes_.emplace_back(index, boxes_.BoxOf(offset));
   }
-  std::sort(plotted.begin(), plotted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<ScreenBox> run;
-  for (size_t first = 0; first < plotted.size();) {
-    const uint8_t index = plotted[first].first;
-    run.clear();
+  std::sort(plotted_boxes_.begin(), plotted_boxes_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t first = 0; first < plotted_boxes_.size();) {
+    const uint8_t index = plotted_boxes_[first].first;
+    run_.clear();
     size_t next = first;
-    for (; next < plotted.size() && plotted[next].first == index; ++next) run.push_back(plotted[next].second);
-    canvas.PaintBoxes(PaletteEntryRgb(shown_palette_[index]), run.data(), run.size(), single_pixels);
+    for (; next < plotted_boxes_.size() && plotted_boxes_[next].first == index; ++next) {
+      run_.push_back(plotted_boxes_[next].second);
+    }
+    canvas.PaintBoxes(PaletteEntryRgb(shown_palette_[index]), run_.data(), run_.size(), single_pixels);
     first = next;
   }
   for (const uint8_t index : recoloured_) {

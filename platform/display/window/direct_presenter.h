@@ -15,21 +15,23 @@
 
 namespace platform {
 
-// What the changes cost the program and the window system together, in window pixels pushed from a surface.
+// What the changes cost the program and the X server together, in pixels of a whole repaint (converting a pixel
+// into the surface and pushing it). Measured under Xvfb by bench-window-drawing-costs: a repaint 1.2-1.6 ns a pixel,
+// a request with its colour change and its share of a flush about 3.2 us, a single pixel drawn as a point about
+// 8 ns, a rectangle about 40 ns and 0.8 ns more for each pixel it fills.
 struct DirectDrawingCosts {
-  // One paint request with its colour change.
-  static constexpr double kRequestPixels = 40;
-  // One box in a paint request, besides the pixels it fills.
-  static constexpr double kBoxPixels = 4;
-  // Repainting the whole picture: converting a pixel into the surface and pushing it.
-  static constexpr double kRepaintPixels = 3;
+  static constexpr double kRequestPixels = 2200;
+  static constexpr double kPointPixels = 6;
+  static constexpr double kRectanglePixels = 27;
+  static constexpr double kFilledPixelPixels = 0.65;
 
-  // The cost of painting `box_count` boxes of `box_pixels` window pixels each in `request_count` requests.
-  static double Painting(double request_count, double box_count, double box_pixels) {
-    return request_count * kRequestPixels + box_count * (kBoxPixels + box_pixels);
+  // Painting `box_count` boxes of `box_pixels` window pixels each in `request_count` requests; `points`: 1x1 boxes.
+  static double Painting(double request_count, double box_count, double box_pixels, bool points) {
+    const double box = points ? kPointPixels : kRectanglePixels + box_pixels * kFilledPixelPixels;
+    return request_count * kRequestPixels + box_count * box;
   }
-  // The cost of repainting and pushing a picture of `picture_pixels` window pixels.
-  static double WholeRepaint(double picture_pixels) { return picture_pixels * kRepaintPixels; }
+  // Repainting and pushing a picture of `picture_pixels` window pixels.
+  static double WholeRepaint(double picture_pixels) { return picture_pixels; }
 };
 
 class DirectPresenter {
@@ -59,7 +61,7 @@ class DirectPresenter {
   void Rebuild(const VideoState& video, const PictureLayout& layout);
   // The cost of painting the changes found by the last TakeChanges, against a whole repaint.
   bool PaintingCheaper(const PictureLayout& layout) const;
-  void Paint(DirectCanvas& canvas) const;
+  void Paint(DirectCanvas& canvas);
 
   bool valid_ = false;
   int width_ = 0;
@@ -73,6 +75,9 @@ class DirectPresenter {
   std::vector<uint32_t> plotted_;
   std::vector<uint8_t> recoloured_;
   std::array<bool, 256> index_recoloured_{};
+  // Room for the plotted boxes of one present, kept between presents.
+  std::vector<std::pair<uint8_t, ScreenBox>> plotted_boxes_;
+  std::vector<ScreenBox> run_;
 };
 
 }  // namespace platform

@@ -52,8 +52,11 @@ WindowDisplay::WindowDisplay(SDL_Window* window, int display_fd, const WindowDis
       options_(options),
       opened_ns_(MonotonicNowNs()),
       pacing_(FramePeriodNs(window)),
-      x11_presenter_(X11DirectPresenter::ForWindow(window)) {
-  draws_into_x_window_ = options_.draw_into_x_window && x11_presenter_ != nullptr && x11_presenter_->CanPaint();
+      x11_window_(X11WindowOf(window)) {
+  if (options_.draw_into_x_window && x11_window_.connection != nullptr) {
+    x11_presenter_ = std::make_unique<X11DirectPresenter>(x11_window_);
+    if (!x11_presenter_->CanPaint()) x11_presenter_.reset();
+  }
 }
 
 WindowDisplay::~WindowDisplay() { Close(); }
@@ -89,7 +92,7 @@ void WindowDisplay::Present(const VideoState& video) {
   if (closed_ || DisplayLost()) return;
   // Flushing requests and pushing the surface can both read events off the connection.
   input_may_wait_ = true;
-  const uint64_t requests_before = x11_presenter_ ? x11_presenter_->RequestsIssued() : 0;
+  const uint64_t requests_before = x11_window_.connection ? X11RequestsIssued(x11_window_.connection) : 0;
   const uint64_t drawn_pixels_before = x11_presenter_ ? x11_presenter_->PixelsPainted() : 0;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   // SDL makes a new surface after a resize even before its event is read.
@@ -118,7 +121,7 @@ void WindowDisplay::Present(const VideoState& video) {
   } else if (width > 0 && height > 0) {
     if (options_.repaint_everything_each_present) {
       full_repaint_presenter_.Present(video, surface_, layout_, dirty_);
-    } else if (!draws_into_x_window_ || !x11_presenter_->Present(video, surface_, layout_, dirty_)) {
+    } else if (!x11_presenter_ || !x11_presenter_->Present(video, surface_, layout_, dirty_)) {
       graphics_presenter_.Present(video, surface_, layout_, dirty_);
     }
   }
@@ -148,11 +151,11 @@ void WindowDisplay::PushChanges() {
 }
 
 void WindowDisplay::CountPresent(uint64_t requests_before, uint64_t drawn_pixels_before) {
-  if (!x11_presenter_) return;
+  if (x11_window_.connection == nullptr) return;
   WindowPresentCounts& counts = *options_.counts;
-  const uint64_t requests = x11_presenter_->RequestsIssued() - requests_before;
+  const uint64_t requests = X11RequestsIssued(x11_window_.connection) - requests_before;
   counts.x_requests += requests;
-  counts.drawn_pixels += x11_presenter_->PixelsPainted() - drawn_pixels_before;
+  if (x11_presenter_) counts.drawn_pixels += x11_presenter_->PixelsPainted() - drawn_pixels_before;
   if (requests > 0) ++counts.presents;
 }
 
@@ -166,6 +169,11 @@ void WindowDisplay::CollectInput(KeyQueue& keys) {
 void WindowDisplay::CollectEvents(KeyQueue& keys) {
   if (closed_ || DisplayLost()) return;
   input_may_wait_ = display_fd_ < 0;
+  // SDL's pump reads the connection several times over; one read tells that nothing came, the usual case.
+  if (x11_window_.connection != nullptr && !X11EventsWaiting(x11_window_.connection) &&
+      SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+    return;
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {

@@ -72,8 +72,8 @@ class WindowDisplay : public Display, private PacedScreen {
   TextPresenter text_presenter_;
   GraphicsPresenter graphics_presenter_;
   FullRepaintPresenter full_repaint_presenter_;
+  X11Window x11_window_;                               // no connection when the window is not on X11
   std::unique_ptr<X11DirectPresenter> x11_presenter_;  // null when the window is not on X11
-  bool draws_into_x_window_ = false;
   // Input may wait that a sleep on the connection's descriptor would not show: it was on the connection at the last
   // wake-up, or a present may have read it off the connection into a client-side queue.
   bool input_may_wait_ = true;

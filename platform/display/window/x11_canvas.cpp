@@ -71,6 +71,4 @@ void X11Canvas::PaintBoxes(Rgb colour, const ScreenBox* boxes, size_t count, boo
 
 void X11Canvas::Flush() { XFlush(connection_); }
 
-uint64_t RequestsIssued(::Display* connection) { return NextRequest(connection) - 1; }
-
 }  // namespace platform

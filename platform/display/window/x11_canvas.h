@@ -46,7 +46,4 @@ class X11Canvas : public DirectCanvas {
   std::vector<XRectangle> rectangles_;
 };
 
-// The protocol requests issued on `connection` so far: Xlib numbers every request it sends.
-uint64_t RequestsIssued(::Display* connection);
-
 }  // namespace platform

@@ -3,24 +3,20 @@
 // layouts, changes too large to paint piece by piece).
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
-#include <memory>
 
 #include "platform/display/render/dirty_tiles.h"
 #include "platform/display/render/full_repaint_presenter.h"
 #include "platform/display/window/direct_presenter.h"
 #include "platform/display/window/x11_canvas.h"
+#include "platform/display/window/x11_connection.h"
 
 namespace platform {
 
 class X11DirectPresenter {
  public:
-  // The presenter of `window` on its own X connection, or nullptr when the window is not on X11.
-  static std::unique_ptr<X11DirectPresenter> ForWindow(SDL_Window* window);
-
-  X11DirectPresenter(::Display* connection, ::Window window);
+  // Paints into `window` (with a connection) on its own connection.
+  explicit X11DirectPresenter(const X11Window& window);
 
   // True when the window's visual lets colours be painted directly.
   bool CanPaint() const { return canvas_.Usable(); }
@@ -33,17 +29,15 @@ class X11DirectPresenter {
   // whole picture into `surface` and marks all of it in `changed`. Returns false and does nothing otherwise.
   bool Present(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout, DirtyTiles& changed);
 
-  // Protocol requests issued on the window's connection so far, by anyone.
-  uint64_t RequestsIssued() const { return platform::RequestsIssued(connection_); }
   // Window pixels painted straight into the window so far.
   uint64_t PixelsPainted() const { return canvas_.PixelsPainted(); }
 
  private:
-  ::Display* connection_;
   X11Canvas canvas_;
   DirectPresenter presenter_;
   FullRepaintPresenter full_repaint_;
   bool surface_behind_ = true;  // the surface lacks changes painted directly
+  enum class LayoutCheck { kUnchecked, kDrawable, kNotDrawable } layout_check_ = LayoutCheck::kUnchecked;
 };
 
 }  // namespace platform
