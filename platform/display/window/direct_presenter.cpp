@@ -60,7 +60,15 @@ DirectPresenter::Outcome DirectPresenter::Present(const VideoState& video, const
 bool DirectPresenter::PaintingCheaper(const PictureLayout& layout) const {
   const double box_pixels = boxes_.MeanBoxPixels();
   double boxes = static_cast<double>(plotted_.size());
-  double requests = static_cast<double>(plotted_.size() + recoloured_.size());
+  // Plots go as one request for each index they share that keeps its colour.
+  std::array<bool, 256> plotted_index{};
+  double requests = static_cast<double>(recoloured_.size());
+  for (const uint32_t offset : plotted_) {
+    const uint8_t index = boxes_.IndexAt(offset);
+    if (index_recoloured_[index] || plotted_index[index]) continue;
+    plotted_index[index] = true;
+    ++requests;
+  }
   for (const uint8_t index : recoloured_) boxes += static_cast<double>(boxes_.BoxesOf(index).size());
   const double painting = DirectDrawingCosts::Painting(requests, boxes, box_pixels, boxes_.SinglePixels());
   return painting < DirectDrawingCosts::WholeRepaint(double(layout.rect.width) * layout.rect.height);
