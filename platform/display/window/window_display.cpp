@@ -168,9 +168,10 @@ void WindowDisplay::CollectInput(KeyQueue& keys) {
 
 void WindowDisplay::CollectEvents(KeyQueue& keys) {
   if (closed_ || DisplayLost()) return;
+  const bool client_queue_may_hold_input = input_may_wait_;
   input_may_wait_ = display_fd_ < 0;
-  // SDL's pump reads the connection several times over; one read tells that nothing came, the usual case.
-  if (x11_window_.connection != nullptr && !X11EventsWaiting(x11_window_.connection) &&
+  // SDL's pump reads the connection several times over; a look tells that nothing came, the usual case.
+  if (x11_window_.connection != nullptr && !X11EventsWaiting(x11_window_.connection, client_queue_may_hold_input) &&
       SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
     return;
   }

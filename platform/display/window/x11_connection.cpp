@@ -3,6 +3,7 @@
 #include "platform/display/window/x11_connection.h"
 
 #include <SDL_syswm.h>
+#include <poll.h>
 
 namespace platform {
 
@@ -13,7 +14,12 @@ X11Window X11WindowOf(SDL_Window* window) {
   return X11Window{info.info.x11.display, info.info.x11.window};
 }
 
-bool X11EventsWaiting(::Display* connection) { return XEventsQueued(connection, QueuedAfterReading) > 0; }
+bool X11EventsWaiting(::Display* connection, bool read_client_queue) {
+  if (read_client_queue) return XEventsQueued(connection, QueuedAfterReading) > 0;
+  if (XEventsQueued(connection, QueuedAlready) > 0) return true;
+  pollfd socket{ConnectionNumber(connection), POLLIN, 0};
+  return poll(&socket, 1, 0) != 0;
+}
 
 uint64_t X11RequestsIssued(::Display* connection) { return NextRequest(connection) - 1; }
 

@@ -16,8 +16,10 @@ struct X11Window {
 
 // The X connection and window of `window`; SDL pushes its surface and reads its events on this same connection.
 X11Window X11WindowOf(SDL_Window* window);
-// True when events wait on `connection`, in Xlib's queue or on the socket; reads what came without blocking.
-bool X11EventsWaiting(::Display* connection);
+// True when events wait on `connection`, in Xlib's queue or on the socket, without blocking. With
+// `read_client_queue` it also reads what Xlib's transport took off the socket while it wrote (a flush does), which
+// costs reads of the socket; without, one poll of it.
+bool X11EventsWaiting(::Display* connection, bool read_client_queue);
 // The protocol requests issued on `connection` so far: Xlib numbers every request it sends.
 uint64_t X11RequestsIssued(::Display* connection);
 
