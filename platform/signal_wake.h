@@ -6,7 +6,8 @@ namespace platform {
 
 // The pipe's read end, to poll for readability alongside other descriptors; created on first use.
 int SignalWakeReadFd();
-// Async-signal-safe: makes SignalWakeReadFd() readable. Call from signal handlers only after SignalWakeReadFd() ran once.
+// Async-signal-safe: makes SignalWakeReadFd() readable. Call from a signal handler (or a callback that may do no more)
+// only after SignalWakeReadFd() ran once.
 void WakeFromSignalHandler();
 // Empties the pipe after a wake-up has been noticed.
 void DrainSignalWake();

@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// The exit code when the screen goes away under the program (a terminal that hung up, a lost connection to the
+// desktop display): that of the hang-up signal, with one line on standard error.
+constexpr int kScreenGoneExitCode = 129;
+
 // A display's request to end the program (window closed, terminal gone,
 // termination signal). With `signal_number` set, the program dies by that
 // signal once everything is restored; otherwise it exits with `exit_code`.
@@ -33,7 +37,7 @@ class Display {
   // Monotonic time in nanoseconds: the clock all pauses are measured on.
   virtual int64_t NowNs() = 0;
 
-  // Shows `video` as it is now and appends typed keys to `keys` until NowNs() reaches `deadline_ns`; may return early after a signal.
+  // Appends typed keys to `keys` until NowNs() reaches `deadline_ns`, showing `video` by the wait rule (CONTRIBUTING.md); may return early after a signal.
   virtual EndRequest WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) = 0;
 
   // Shows `video` as it is now and waits until `keys` is not empty; may return early after a signal.
@@ -50,6 +54,9 @@ class Display {
 
   // Shows `video` a last time and gives the screen back as it was found; called once, as the program ends.
   virtual void Shutdown(const VideoState& video) = 0;
+
+  // The I/O result of the text the console just wrote to the page: 0 when the screen took it, else the error.
+  virtual uint16_t TextWriteResult() { return 0; }
 };
 
 }  // namespace platform

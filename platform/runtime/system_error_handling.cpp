@@ -1,24 +1,20 @@
 // Ctrl-C and Ctrl-Break as keys: while installed, an interrupt signal from
 // outside is queued as the character 3 instead of ending the program.
-#include <csignal>
+#include <algorithm>
 
 #include "platform/machine.h"
 #include "platform/runtime.h"
-#include "platform/signal_wake.h"
+#include "platform/runtime/termination_signals.h"
 
 namespace platform {
 namespace {
-volatile sig_atomic_t interrupts_pending = 0;
-
-void QueueInterrupt(int) {
-  if (interrupts_pending < 64) interrupts_pending = interrupts_pending + 1;
-  platform::WakeFromSignalHandler();
-}
+// A flood of interrupts must not flood the keyboard queue.
+constexpr unsigned kMostInterruptKeysAtOnce = 64;
 }  // namespace
 
 void CollectInterruptKeys(Machine& machine) {
-  while (interrupts_pending > 0) {
-    interrupts_pending = interrupts_pending - 1;
+  const unsigned interrupts = std::min(TakeCountedInterrupts(), kMostInterruptKeysAtOnce);
+  for (unsigned interrupt = 0; interrupt < interrupts; ++interrupt) {
     machine.keyboard.queue.push_back(CharacterKey(3));
   }
 }
@@ -28,17 +24,13 @@ void CollectInterruptKeys(Machine& machine) {
 void InstallSystemErrorHandling() {
   platform::Machine& machine = platform::CurrentMachine();
   if (machine.runtime.system_error_handling_installed) return;
-  platform::SignalWakeReadFd();  // the handler's wake-up pipe must exist first
-  struct sigaction queue_as_key {};
-  queue_as_key.sa_handler = platform::QueueInterrupt;
-  sigemptyset(&queue_as_key.sa_mask);
-  sigaction(SIGINT, &queue_as_key, &machine.runtime.interrupt_action_found);
+  platform::StartCountingInterrupts();
   machine.runtime.system_error_handling_installed = true;
 }
 
 void RestoreSystemErrorHandling() {
   platform::Machine& machine = platform::CurrentMachine();
   if (!machine.runtime.system_error_handling_installed) return;
-  sigaction(SIGINT, &machine.runtime.interrupt_action_found, nullptr);
+  platform::StopCountingInterrupts();
   machine.runtime.system_error_handling_installed = false;
 }

@@ -35,9 +35,10 @@ enum class Start {
 };
 
 enum class End {
-  kKey,                  // `key` is typed
-  kSignal,               // `signal_number` is sent with kill
-  kStopContinueThenKey,  // SIGTSTP, then SIGCONT, then `key`
+  kKey,                   // `key` is typed
+  kSignal,                // `signal_number` is sent with kill
+  kStopContinueThenKey,   // SIGTSTP, then SIGCONT, then `key`
+  kIgnoredSignalThenKey,  // the program starts with `signal_number` ignored; it is sent, then `key`
 };
 
 struct RestoreRow {
@@ -80,6 +81,10 @@ const RestoreRow kRows[] = {
      139, "", kWelcomeLine},
     {"SigtstpSigcontThenAKeyDuringTheShow", nullptr, "xterm-256color", Start::kShowRunning, End::kStopContinueThenKey,
      "q", 0, 0, "", kFarewellLine},
+    {"SighupIgnoredAtStartDuringTheShow", nullptr, "xterm-256color", Start::kShowRunning, End::kIgnoredSignalThenKey,
+     "q", SIGHUP, 0, "", kFarewellLine},
+    {"SigquitIgnoredAtStartDuringTheShow", nullptr, "xterm-256color", Start::kShowRunning, End::kIgnoredSignalThenKey,
+     "q", SIGQUIT, 0, "", kFarewellLine},
 };
 
 using terminal_testing::RunCommand;
@@ -189,6 +194,10 @@ void EndTheProgram(const TmuxSession& session, const RestoreRow& row) {
     case End::kSignal:
       kill(pid, row.signal_number);
       break;
+    case End::kIgnoredSignalThenKey:
+      kill(pid, row.signal_number);  // ends nothing: the key after it is read as always
+      session.SendKey(row.key);
+      break;
     case End::kStopContinueThenKey: {
       kill(pid, SIGTSTP);
       ASSERT_TRUE(TmuxSession::WaitFor([&] { return terminal_testing::ProcessState(pid) == 'T'; }, kScreenTimeoutMs));
@@ -223,6 +232,7 @@ TEST_P(RestoreMatrix, GivesTheTerminalBackAsFoundAndEndsWithTheDocumentedCode) {
     options.program = DAZZLE_RESTORE_PROBE_PATH;
     options.arguments = row.probe_case;
   }
+  if (row.end == End::kIgnoredSignalThenKey) options.before_program = "trap '' " + std::to_string(row.signal_number);
   options.after_program = std::string("printf '") + kTextAfterTheProgram + "'";
   TmuxSession session(options);
   ASSERT_NO_FATAL_FAILURE(BringToStart(session, row));

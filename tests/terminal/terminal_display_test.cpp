@@ -9,11 +9,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "platform/display/real_clock.h"
 #include "tests/terminal/screen_model.h"
 
 namespace {
@@ -42,16 +42,26 @@ class PseudoTerminal {
   }
   bool Ready() const { return controller_fd_ >= 0 && terminal_fd_ >= 0; }
   int TerminalFd() const { return terminal_fd_; }
-  // Everything the display wrote so far.
-  std::string Drain() {
+  // The bytes the display wrote since the last read, up to `written_in_all` since the start. The kernel hands them
+  // on to this end in its own time, so the read waits for them (the limit only keeps a broken test from hanging).
+  std::string ReadUpTo(uint64_t written_in_all) {
     std::string bytes;
     char buffer[65536];
-    ssize_t count;
-    while ((count = read(controller_fd_, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(count));
+    while (read_in_all_ < written_in_all) {
+      pollfd readable{controller_fd_, POLLIN, 0};
+      if (poll(&readable, 1, kReadLimitMs) <= 0) break;
+      const ssize_t count = read(controller_fd_, buffer, sizeof buffer);
+      if (count <= 0) break;
+      bytes.append(buffer, static_cast<size_t>(count));
+      read_in_all_ += static_cast<uint64_t>(count);
+    }
     return bytes;
   }
+  // Types `bytes` and waits until they have reached the display's end, which the kernel does in its own time.
   void Type(const std::string& bytes) {
     ASSERT_EQ(write(controller_fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    pollfd readable{terminal_fd_, POLLIN, 0};
+    ASSERT_EQ(poll(&readable, 1, kReadLimitMs), 1) << "the typed bytes never arrived";
   }
   void HangUp() {
     close(controller_fd_);
@@ -59,8 +69,10 @@ class PseudoTerminal {
   }
 
  private:
+  static constexpr int kReadLimitMs = 10'000;
   int controller_fd_ = -1;
   int terminal_fd_ = -1;  // handed to the display, which closes it
+  uint64_t read_in_all_ = 0;
 };
 
 struct Fixture {
@@ -71,7 +83,8 @@ struct Fixture {
     tcgetattr(pty.TerminalFd(), &found);
     display = std::make_unique<TerminalDisplay>(pty.TerminalFd(), found, capabilities);
   }
-  void Show() { model.Apply(pty.Drain()); }
+  // Applies everything the display wrote so far to the model terminal.
+  void Show() { model.Apply(pty.ReadUpTo(display->OutputStatistics().bytes_written)); }
   PseudoTerminal pty;
   ScreenModel model;
   termios found{};
@@ -143,53 +156,31 @@ TEST(TerminalDisplay, ShutdownLeavesTheTextPageAndTheCursorOnTheMainScreen) {
   EXPECT_EQ(fixture.model.CursorColumn(), 0);
 }
 
-TEST(TerminalDisplay, BackgroundFlashShorterThanAFrameStillGetsAFrame) {
+// The pacing decides when frames come (frame_pacing_test.cpp); this checks what a frame is made of: the picture
+// in its palette, and a flash of the background seen before the frame although it has ended since.
+TEST(TerminalDisplay, FrameShowsAFlashOfTheBackgroundSeenSinceTheLastFrame) {
   Fixture fixture;
   ASSERT_TRUE(fixture.display);
   VideoState video = Picture();
+  // The upper half of the picture in colour 1, the lower half in the background.
+  std::fill(video.framebuffer.begin(), video.framebuffer.begin() + 320 * 100, 1);
+  video.palette[1] = PaletteColour{0, 63, 0};
   platform::KeyQueue keys;
-  fixture.display->OpenGraphicsScreen(320, 200);
-  WaitFor(*fixture.display, video, 2 * kMs, keys);
-  fixture.Show();
-  EXPECT_EQ(fixture.model.At(40, 12).background, Rgb(0, 0, 0));
-
-  // The flash lasts 1 ms, well inside one frame interval.
+  ASSERT_EQ(fixture.display->OpenGraphicsScreen(320, 200), platform::GraphicsOffer::kOffered);
   video.palette[0] = PaletteColour{63, 0, 0};
   ++video.palette_generation;
-  WaitFor(*fixture.display, video, 1 * kMs, keys);
+  ASSERT_FALSE(fixture.display->PollKeys(video, keys).requested);
   video.palette[0] = PaletteColour{0, 0, 0};
   ++video.palette_generation;
-  WaitFor(*fixture.display, video, TerminalDisplay::kFrameIntervalNs + 5 * kMs, keys);
+  // The first frame of a new screen is due at once; with a key typed already the wait ends after that frame.
+  fixture.pty.Type("x");
+  ASSERT_FALSE(fixture.display->WaitForKey(video, keys).requested);
+  ASSERT_EQ(fixture.display->OutputStatistics().graphics_frames_written, 1u);
   fixture.Show();
-  EXPECT_EQ(fixture.model.At(40, 12).background, Rgb(255, 0, 0)) << "the flash never showed";
-  WaitFor(*fixture.display, video, TerminalDisplay::kFrameIntervalNs + 5 * kMs, keys);
-  fixture.Show();
-  EXPECT_EQ(fixture.model.At(40, 12).background, Rgb(0, 0, 0)) << "the flash stayed";
-}
-
-TEST(TerminalDisplay, GraphicsFramesAreCoalescedToThirtyASecond) {
-  Fixture fixture;
-  ASSERT_TRUE(fixture.display);
-  VideoState video = Picture();
-  platform::KeyQueue keys;
-  fixture.display->OpenGraphicsScreen(320, 200);
-  const int64_t start_ns = fixture.display->NowNs();
-  int changes = 0;
-  while (fixture.display->NowNs() - start_ns < 300 * kMs) {
-    video.palette[1] = PaletteColour{static_cast<uint8_t>(changes % 64), 0, 0};
-    video.framebuffer[static_cast<size_t>(changes % 64000)] = 1;
-    video.plots.RecordPlot(static_cast<uint32_t>(changes % 64000));
-    ++video.palette_generation;
-    ++changes;
-    WaitFor(*fixture.display, video, 1 * kMs, keys);
-    fixture.pty.Drain();
-  }
-  const int64_t elapsed_ns = fixture.display->NowNs() - start_ns;
-  const auto statistics = fixture.display->OutputStatistics();
-  EXPECT_GT(changes, 50);
-  EXPECT_GE(statistics.graphics_frames_written, 2u);
-  EXPECT_LE(statistics.graphics_frames_written,
-            static_cast<uint64_t>(elapsed_ns / TerminalDisplay::kFrameIntervalNs + 1));
+  EXPECT_EQ(fixture.model.At(40, 18).background, Rgb(255, 0, 0)) << "the flash did not show";
+  EXPECT_EQ(fixture.model.At(40, 4).background, Rgb(0, 255, 0)) << "the picture is not in its palette's colours";
+  EXPECT_EQ(fixture.model.OpenSynchronizedUpdates(), 0);
+  EXPECT_EQ(keys.size(), 1u);
 }
 
 TEST(TerminalDisplay, KeysTypedOnTheTerminalArriveAsPcKeys) {
@@ -221,7 +212,7 @@ TEST(TerminalDisplay, HungUpTerminalEndsTheWaitWithTheHangUpExitCode) {
   fixture.pty.HangUp();
   const platform::EndRequest end = fixture.display->WaitForKey(video, keys);
   EXPECT_TRUE(end.requested);
-  EXPECT_EQ(end.exit_code, TerminalDisplay::kVanishedTerminalExitCode);
+  EXPECT_EQ(end.exit_code, platform::kScreenGoneExitCode);
   EXPECT_EQ(end.signal_number, 0);
   fixture.display->Shutdown(video);  // must not hang on the dead terminal
 }

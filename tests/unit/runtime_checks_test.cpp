@@ -2,8 +2,13 @@
 // error report, the program end, and the system-error handling that turns
 // an interrupt signal into the key 3.
 #include <gtest/gtest.h>
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <regex>
 
 #include "platform/console/console.h"
@@ -49,8 +54,8 @@ TEST(RuntimeChecks, AWriteCheckThatFailsReportsThePendingErrorInThreeDigitsAndEx
     SCOPED_TRACE(c.digits);
     testing_support::ProgramRunSetup setup;
     setup.script = {Key('5')};
-    setup.prepare = [&c](platform::MemoryDisplay&, platform::Machine& machine) {
-      machine.console.simulated_write_error = c.io_error;
+    setup.prepare = [&c](platform::MemoryDisplay& display, platform::Machine&) {
+      display.RefuseTextWrites(c.io_error);
     };
     const auto result = RunProgram(setup);
     EXPECT_EQ(result.exit_code, c.io_error);
@@ -65,9 +70,7 @@ TEST(RuntimeChecks, AWriteCheckThatFailsReportsThePendingErrorInThreeDigitsAndEx
 TEST(RuntimeChecks, TheReportNamesThePlaceOfTheCheckThatFailed) {
   auto failing_write_at = [](bool second_place) {
     testing_support::ProgramRunSetup setup;
-    setup.prepare = [](platform::MemoryDisplay&, platform::Machine& machine) {
-      machine.console.simulated_write_error = 101;
-    };
+    setup.prepare = [](platform::MemoryDisplay& display, platform::Machine&) { display.RefuseTextWrites(101); };
     setup.body = [second_place] {
       WriteText("x");
       if (second_place) {
@@ -175,6 +178,74 @@ TEST(SystemErrorHandling, WithoutItOrAfterItsRestoreAnInterruptEndsTheProcess) {
     EXPECT_FALSE(result.exited);
     EXPECT_EQ(result.signal_number, SIGINT);
   }
+}
+
+// The executable's own writable data (where the platform's counters live), as whole pages.
+struct ProgramData {
+  uintptr_t start = 0;
+  size_t length = 0;
+};
+
+ProgramData FindProgramData() {
+  ProgramData data;
+  dl_iterate_phdr(
+      [](dl_phdr_info* object, size_t, void* found) {
+        if (object->dlpi_name[0] != '\0') return 0;  // a shared library; the executable comes first, unnamed
+        const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        uintptr_t start = UINTPTR_MAX;
+        uintptr_t end = 0;
+        for (int place = 0; place < object->dlpi_phnum; ++place) {
+          const ElfW(Phdr)& segment = object->dlpi_phdr[place];
+          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) == 0) continue;
+          start = std::min<uintptr_t>(start, object->dlpi_addr + segment.p_vaddr);
+          end = std::max<uintptr_t>(end, object->dlpi_addr + segment.p_vaddr + segment.p_memsz);
+        }
+        auto& program = *static_cast<ProgramData*>(found);
+        program.start = start / page * page;
+        program.length = (end + page - 1) / page * page - program.start;
+        return 1;
+      },
+      &data);
+  return data;
+}
+
+ProgramData program_data;
+volatile sig_atomic_t writes_interrupted = 0;
+
+// The first write to the read-only program data: it is made writable again, and an interrupt comes before the
+// write is made (the faulting instruction runs again after this returns).
+void InterruptTheWrite(int) {
+  mprotect(reinterpret_cast<void*>(program_data.start), program_data.length, PROT_READ | PROT_WRITE);
+  writes_interrupted = writes_interrupted + 1;
+  raise(SIGINT);
+}
+
+// An interrupt that comes while the keys are being collected, between the collection's reading of the count and
+// its writing, must not be lost. To make it come exactly there, the program's data is read-only during the
+// collection: its first write there traps, and the trap raises the interrupt just before that write.
+TEST(SystemErrorHandling, AnInterruptInTheMiddleOfACollectionIsNotLost) {
+  testing_support::ProgramRunSetup setup;
+  setup.body = [] {
+    platform::Machine& machine = platform::CurrentMachine();
+    InstallSystemErrorHandling();
+    raise(SIGINT);  // one interrupt to collect
+    program_data = FindProgramData();
+    void* data = reinterpret_cast<void*>(program_data.start);
+    struct sigaction on_write {};
+    on_write.sa_handler = InterruptTheWrite;
+    sigemptyset(&on_write.sa_mask);
+    sigaction(SIGSEGV, &on_write, nullptr);
+    mprotect(data, program_data.length, PROT_READ | PROT_WRITE);  // binds mprotect before the data turns read-only
+    mprotect(data, program_data.length, PROT_READ);
+    platform::CollectInterruptKeys(machine);
+    mprotect(data, program_data.length, PROT_READ | PROT_WRITE);
+    platform::CollectInterruptKeys(machine);  // whatever the interrupt left
+    const size_t keys = machine.keyboard.queue.size();
+    EndProgram(writes_interrupted != 1 ? 3 : keys == 2 ? 0 : keys == 1 ? 1 : 2);
+  };
+  const auto result = RunProgram(setup);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exit_code, 0) << "1: the interrupt was lost, 2: more keys than interrupts, 3: no write trapped";
 }
 
 void EndWithCode77(int) { _exit(77); }

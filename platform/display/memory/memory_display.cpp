@@ -39,6 +39,8 @@ bool MemoryDisplay::TypeDueKeys(const VideoState& video, int64_t at_ns, KeyQueue
 }
 
 EndRequest MemoryDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
+  // This display draws nothing, so of the wait rule only the keys remain: those due by the deadline, or by now
+  // when it has passed (the clock never goes back, and a passed deadline is not slept for).
   const int64_t now_ns = NowNs();
   if (deadline_ns != last_deadline_ns_) {
     last_deadline_ns_ = deadline_ns;

@@ -11,15 +11,14 @@
 #include <csignal>
 
 #include "platform/display/real_clock.h"
-#include "platform/display/terminal/ansi_output.h"
 #include "platform/display/terminal/raw_mode.h"
+#include "platform/display/terminal/screen_handover.h"
 #include "platform/display/terminal/terminal_signals.h"
 #include "platform/signal_wake.h"
 
 namespace platform {
 namespace {
 
-constexpr PaletteColour kBlack{0, 0, 0};
 // How long the last screen may take to reach a slow terminal at the end.
 constexpr int kFinalDrainLimitMs = 1000;
 
@@ -80,12 +79,12 @@ TerminalDisplay::~TerminalDisplay() {
 int64_t TerminalDisplay::NowNs() { return MonotonicNowNs(); }
 
 TerminalOutputStatistics TerminalDisplay::OutputStatistics() const {
-  return TerminalOutputStatistics{output_.BytesWritten(), graphics_frames_written_, graphics_frames_dropped_};
+  return TerminalOutputStatistics{output_.BytesWritten(), graphics_frames_written_, pacing_.DroppedFrames()};
 }
 
 EndRequest TerminalDisplay::Vanished() {
   vanished_ = true;
-  return EndRequest{true, kVanishedTerminalExitCode, 0};
+  return EndRequest{true, kScreenGoneExitCode, 0};
 }
 
 void TerminalDisplay::UpdateEmergencyRestore(int cursor_row, int cursor_column) {
@@ -96,20 +95,11 @@ void TerminalDisplay::UpdateEmergencyRestore(int cursor_row, int cursor_column) 
   restore_cursor_row_ = cursor_row;
   restore_cursor_column_ = cursor_column;
   restore_on_alternate_ = graphics_screen_open_;
-  std::string bytes = "\x18";  // cancels a sequence the terminal may be in the middle of
-  AnsiOutput output(bytes);
-  output.EndSynchronizedUpdate();
-  // After leaving the alternate screen: leaving brings back the colours saved on entering it.
-  if (graphics_screen_open_) output.LeaveAlternateScreen();
-  output.ResetAttributes();
-  output.ResetInputModes();
-  output.MoveTo(cursor_row, cursor_column);
-  output.ShowCursor();
-  SetEmergencyRestoreBytes(bytes);
+  SetEmergencyRestoreBytes(RestoreBytes(graphics_screen_open_, cursor_row, cursor_column));
 }
 
 EndRequest TerminalDisplay::TakeSignals() {
-  if (const int signal_number = PendingTerminationSignal(); signal_number != 0) {
+  if (const int signal_number = CaughtTerminationSignal(); signal_number != 0) {
     return EndRequest{true, 0, signal_number};
   }
   if (TakeContinuedAfterStop()) {
@@ -118,17 +108,17 @@ EndRequest TerminalDisplay::TakeSignals() {
     AppendInputModeReset(output_);
     if (graphics_screen_open_) {
       std::string bytes;
-      AnsiOutput output(bytes);
-      output.EnterAlternateScreen();
-      output.HideCursor();
+      AppendEnterGraphics(bytes);
       output_.Append(bytes);
     }
     text_renderer_.Invalidate();
+    text_whole_needed_ = true;
     graphics_whole_needed_ = true;
   }
   if (TakeWindowSizeChange()) {
     size_ = ReadTerminalSize(tty_fd_);
     text_renderer_.Invalidate();
+    text_whole_needed_ = true;
     graphics_whole_needed_ = true;
   }
   return {};
@@ -151,60 +141,50 @@ bool TerminalDisplay::ReadKeys(int64_t now_ns, KeyQueue& keys) {
 }
 
 void TerminalDisplay::NoteBackgroundFlash(const VideoState& video) {
-  if (video.mode != ScreenMode::kGraphics) return;
-  if (video.palette[0] != kBlack) {
-    flash_pending_ = true;
-    flash_colour_ = video.palette[0];
-  }
+  if (video.mode == ScreenMode::kGraphics) flash_.Note(video.palette[0]);
 }
 
-bool TerminalDisplay::GraphicsChangedSinceFrame(const VideoState& video) const {
-  return graphics_whole_needed_ || flash_pending_ || last_frame_showed_flash_ ||
-         video.palette_generation != shown_palette_generation_ || video.plots.plot_count != shown_plot_count_ ||
-         video.plots.whole_picture_epoch != shown_picture_epoch_;
+bool TerminalDisplay::ShowsGraphics(const VideoState& video) const {
+  return video.mode == ScreenMode::kGraphics && graphics_screen_open_;
 }
 
-void TerminalDisplay::Present(const VideoState& video, int64_t now_ns, int64_t deadline_ns) {
+bool TerminalDisplay::ScreenChangedSinceFrame(const VideoState& video) const {
+  if (!ShowsGraphics(video)) return text_whole_needed_ || video.text_generation != shown_text_generation_;
+  return graphics_whole_needed_ || flash_.NeedsFrame() || video.palette_generation != shown_palette_generation_ ||
+         video.plots.plot_count != shown_plot_count_ || video.plots.whole_picture_epoch != shown_picture_epoch_;
+}
+
+FrameMoment TerminalDisplay::Moment(const VideoState& video, int64_t now_ns, int64_t deadline_ns) const {
+  // A text page queues behind what the terminal has not taken yet: pages are few, and each must arrive.
+  const bool output_taken = !ShowsGraphics(video) || output_.Empty();
+  return FrameMoment{now_ns, deadline_ns, ScreenChangedSinceFrame(video), output_taken};
+}
+
+void TerminalDisplay::DrawFrame(const VideoState& video, int64_t now_ns) {
   // One buffer for the display's life: a frame's bytes take no allocation once it has grown to a frame's size.
   std::string& bytes = frame_bytes_;
   bytes.clear();
-  if (video.mode == ScreenMode::kText || !graphics_screen_open_) {
+  if (!ShowsGraphics(video)) {
+    text_whole_needed_ = false;
+    shown_text_generation_ = video.text_generation;
     if (text_renderer_.Render(video, size_, bytes)) output_.Append(bytes);
     UpdateEmergencyRestore(std::min(video.cursor_row, std::max(size_.rows - 1, 0)),
                            std::min(video.cursor_column, std::max(size_.columns - 1, 0)));
-    return;
-  }
-  if (!GraphicsChangedSinceFrame(video) || now_ns < next_frame_ns_) return;
-  // A frame that would run past the end of the pause waits for a pause with room for it, so pauses keep their
-  // length; but never longer than one more frame interval, so a slow machine still sees the show move.
-  const bool overdue = now_ns >= next_frame_ns_ + kFrameIntervalNs;
-  if (!overdue && deadline_ns >= 0 && deadline_ns - now_ns < 2 * last_frame_cost_ns_) return;
-  if (!output_.Empty()) {
-    // The terminal has not taken the last frame yet: this one is skipped, a later one shows the state.
-    if (!frame_drop_counted_) ++graphics_frames_dropped_;
-    frame_drop_counted_ = true;
-    return;
-  }
-  frame_drop_counted_ = false;
-  frame_palette_ = video.palette;
-  last_frame_showed_flash_ = false;
-  if (flash_pending_) {
+  } else {
+    frame_palette_ = video.palette;
     // A flash of the background that ended between frames still gets one frame.
-    frame_palette_[0] = flash_colour_;
-    last_frame_showed_flash_ = video.palette[0] != flash_colour_;
-    flash_pending_ = false;
+    frame_palette_[0] = flash_.BackgroundForFrame(video.palette[0]);
+    if (graphics_whole_needed_) graphics_renderer_.Invalidate();
+    graphics_whole_needed_ = false;
+    if (graphics_renderer_.Render(video, frame_palette_, size_, bytes)) {
+      output_.Append(bytes);
+      ++graphics_frames_written_;
+    }
+    shown_palette_generation_ = video.palette_generation;
+    shown_plot_count_ = video.plots.plot_count;
+    shown_picture_epoch_ = video.plots.whole_picture_epoch;
   }
-  if (graphics_whole_needed_) graphics_renderer_.Invalidate();
-  graphics_whole_needed_ = false;
-  if (graphics_renderer_.Render(video, frame_palette_, size_, bytes)) {
-    output_.Append(bytes);
-    ++graphics_frames_written_;
-  }
-  last_frame_cost_ns_ = NowNs() - now_ns;
-  shown_palette_generation_ = video.palette_generation;
-  shown_plot_count_ = video.plots.plot_count;
-  shown_picture_epoch_ = video.plots.whole_picture_epoch;
-  next_frame_ns_ = now_ns + kFrameIntervalNs;
+  pacing_.FrameDrawn(now_ns, NowNs());
 }
 
 EndRequest TerminalDisplay::Wait(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
@@ -213,29 +193,24 @@ EndRequest TerminalDisplay::Wait(const VideoState& video, int64_t deadline_ns, K
   for (;;) {
     if (EndRequest end = TakeSignals(); end.requested) return end;
     int64_t now_ns = NowNs();
+    const FrameDecision decision = pacing_.Decide(Moment(video, now_ns, deadline_ns));
+    if (decision.draw) DrawFrame(video, now_ns);
     if (!until_key && now_ns >= deadline_ns) {
-      // Time is up: only the keys typed meanwhile, nothing that would lengthen the pause.
+      // Time is up: the keys typed meanwhile and at most an overdue frame, nothing else that would lengthen the pause.
+      if (decision.draw && !output_.Flush()) return Vanished();
       if (!ReadKeys(now_ns, keys)) return Vanished();
       return {};
     }
-    Present(video, now_ns, deadline_ns);
     if (!output_.Flush()) return Vanished();
     if (!ReadKeys(now_ns, keys)) return Vanished();
     now_ns = NowNs();
     if (until_key ? !keys.empty() : now_ns >= deadline_ns) return {};
 
-    int64_t wake_ns = until_key ? INT64_MAX : deadline_ns;
+    const FrameDecision next = pacing_.Decide(Moment(video, now_ns, deadline_ns));
+    if (next.draw) continue;  // a frame fell due meanwhile
+    int64_t wake_ns = std::min(until_key ? INT64_MAX : deadline_ns, next.wake_ns);
     if (const int64_t sequence_deadline_ns = decoder_.PendingDeadlineNs(); sequence_deadline_ns >= 0) {
       wake_ns = std::min(wake_ns, sequence_deadline_ns);
-    }
-    // Wake for the next frame only when it is still to come and will find room before the deadline.
-    if (video.mode == ScreenMode::kGraphics && graphics_screen_open_ && GraphicsChangedSinceFrame(video) &&
-        output_.Empty()) {
-      if (next_frame_ns_ > now_ns && (until_key || deadline_ns - next_frame_ns_ >= 2 * last_frame_cost_ns_)) {
-        wake_ns = std::min(wake_ns, next_frame_ns_);
-      } else if (next_frame_ns_ + kFrameIntervalNs > now_ns) {
-        wake_ns = std::min(wake_ns, next_frame_ns_ + kFrameIntervalNs);
-      }
     }
     pollfd watched[2] = {{tty_fd_, static_cast<short>(POLLIN | (output_.Empty() ? 0 : POLLOUT)), 0},
                          {SignalWakeReadFd(), POLLIN, 0}};
@@ -274,17 +249,14 @@ GraphicsOffer TerminalDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/)
   if (capabilities_.colour_depth == ColourDepth::kSixteen) return GraphicsOffer::kUnavailable;
   if (!graphics_screen_open_) {
     std::string bytes;
-    AnsiOutput output(bytes);
-    output.EnterAlternateScreen();
-    output.HideCursor();
+    AppendEnterGraphics(bytes);
     output_.Append(bytes);
     graphics_screen_open_ = true;
     UpdateEmergencyRestore(restore_cursor_row_, restore_cursor_column_);
   }
   graphics_whole_needed_ = true;
-  next_frame_ns_ = 0;
-  flash_pending_ = false;
-  last_frame_showed_flash_ = false;
+  pacing_.Restart();
+  flash_.Forget();
   output_.Flush();
   return GraphicsOffer::kOffered;
 }
@@ -292,13 +264,13 @@ GraphicsOffer TerminalDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/)
 void TerminalDisplay::CloseGraphicsScreen() {
   if (!graphics_screen_open_) return;
   std::string bytes;
-  AnsiOutput output(bytes);
-  output.ResetAttributes();
-  output.LeaveAlternateScreen();
+  AppendLeaveGraphics(bytes);
   output_.Append(bytes);
   graphics_screen_open_ = false;
   // The main screen may have been resized or reflowed meanwhile: write it anew.
   text_renderer_.Invalidate();
+  text_whole_needed_ = true;
+  pacing_.Restart();
   UpdateEmergencyRestore(restore_cursor_row_, restore_cursor_column_);
   output_.Flush();
 }
@@ -309,26 +281,21 @@ void TerminalDisplay::Shutdown(const VideoState& video) {
   if (!vanished_) {
     TakeSignals();
     std::string bytes;
-    AnsiOutput output(bytes);
-    output.EndSynchronizedUpdate();
+    AppendEndOfPicture(bytes, graphics_screen_open_);
     if (graphics_screen_open_) {
-      output.ResetAttributes();
-      output.LeaveAlternateScreen();
       graphics_screen_open_ = false;
       text_renderer_.Invalidate();
     }
     // The last text page stays on the screen, cut to the terminal's size if need be.
     text_renderer_.Render(video, size_, bytes, true);
-    output.ResetAttributes();
-    output.ResetInputModes();
-    output.MoveTo(std::min(video.cursor_row, std::max(size_.rows - 1, 0)),
-                  std::min(video.cursor_column, std::max(size_.columns - 1, 0)));
-    output.ShowCursor();
+    AppendGiveBack(bytes, std::min(video.cursor_row, std::max(size_.rows - 1, 0)),
+                   std::min(video.cursor_column, std::max(size_.columns - 1, 0)));
     output_.Append(bytes);
     output_.Drain(kFinalDrainLimitMs);
   }
   ApplySettings(tty_fd_, found_settings_);
   RestoreFoundSignalHandlers();
+  termination_signals_.Release();
 }
 
 }  // namespace platform

@@ -11,12 +11,15 @@
 #include <string>
 
 #include "platform/display/display.h"
+#include "platform/display/terminal/background_flash.h"
+#include "platform/display/terminal/frame_pacing.h"
 #include "platform/display/terminal/graphics_renderer.h"
 #include "platform/display/terminal/key_decoder.h"
 #include "platform/display/terminal/output_queue.h"
 #include "platform/display/terminal/terminal_capabilities.h"
 #include "platform/display/terminal/terminal_size.h"
 #include "platform/display/terminal/text_renderer.h"
+#include "platform/runtime/termination_signals.h"
 
 namespace platform {
 
@@ -24,16 +27,13 @@ namespace platform {
 struct TerminalOutputStatistics {
   uint64_t bytes_written = 0;
   uint64_t graphics_frames_written = 0;
-  uint64_t graphics_frames_dropped = 0;  // due while the previous frame was still being written
+  uint64_t graphics_frames_dropped = 0;  // due while the terminal was still taking the previous frame
 };
 
 class TerminalDisplay : public Display {
  public:
-  // The fewest nanoseconds between two graphics frames: at most 30 a second.
+  // The fewest nanoseconds between two frames, of the text page or the picture: at most 30 a second.
   static constexpr int64_t kFrameIntervalNs = 1'000'000'000 / 30;
-  // Exit code when the terminal went away (a hang-up, as the shell counts it).
-  static constexpr int kVanishedTerminalExitCode = 128 + 1;
-
   // Opens the controlling terminal and takes it over; nullptr when the process has none.
   static std::unique_ptr<TerminalDisplay> Open();
   // Takes over `tty_fd`, a non-blocking terminal found with `found_settings`.
@@ -60,16 +60,21 @@ class TerminalDisplay : public Display {
   EndRequest TakeSignals();
   // Reads and decodes typed keys without waiting; false when the terminal has gone.
   bool ReadKeys(int64_t now_ns, KeyQueue& keys);
-  // Brings the terminal up to `video` (graphics at most kFrameIntervalNs apart, and only with time before
-  // `deadline_ns`).
-  void Present(const VideoState& video, int64_t now_ns, int64_t deadline_ns);
-  bool GraphicsChangedSinceFrame(const VideoState& video) const;
+  // True when `video` is shown on the graphics screen, false for the text page.
+  bool ShowsGraphics(const VideoState& video) const;
+  bool ScreenChangedSinceFrame(const VideoState& video) const;
+  // What the frame pacing needs to know at `now_ns` in a wait until `deadline_ns`.
+  FrameMoment Moment(const VideoState& video, int64_t now_ns, int64_t deadline_ns) const;
+  // Brings the terminal up to `video` with one frame begun at `now_ns`.
+  void DrawFrame(const VideoState& video, int64_t now_ns);
   // Remembers a background flash, so that a flash shorter than a frame still shows.
   void NoteBackgroundFlash(const VideoState& video);
   void UpdateEmergencyRestore(int cursor_row, int cursor_column);
   EndRequest Vanished();
 
   int tty_fd_;
+  // Caught before anything is changed that must be given back.
+  TerminationSignalCatch termination_signals_;
   termios found_settings_;
   termios raw_settings_;
   TerminalCapabilities capabilities_;
@@ -79,26 +84,24 @@ class TerminalDisplay : public Display {
   TextRenderer text_renderer_;
   GraphicsRenderer graphics_renderer_;
 
+  FramePacing pacing_{kFrameIntervalNs};
+  BackgroundFlash flash_;
+
   bool graphics_screen_open_ = false;
   bool graphics_whole_needed_ = true;
+  bool text_whole_needed_ = true;
   bool vanished_ = false;
   bool shut_down_ = false;
-  int64_t next_frame_ns_ = 0;
-  int64_t last_frame_cost_ns_ = 0;  // how long the last graphics frame took to work out
-  bool frame_drop_counted_ = false;
+  uint64_t shown_text_generation_ = 0;
   uint64_t shown_palette_generation_ = 0;
   uint64_t shown_plot_count_ = 0;
   uint64_t shown_picture_epoch_ = 0;
-  bool flash_pending_ = false;
-  PaletteColour flash_colour_;
-  bool last_frame_showed_flash_ = false;
   std::array<PaletteColour, 256> frame_palette_{};
   std::string frame_bytes_;  // the frame being made, kept to reuse its storage
   int restore_cursor_row_ = -1;
   int restore_cursor_column_ = -1;
   bool restore_on_alternate_ = false;
   uint64_t graphics_frames_written_ = 0;
-  uint64_t graphics_frames_dropped_ = 0;
 };
 
 }  // namespace platform

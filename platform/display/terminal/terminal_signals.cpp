@@ -6,30 +6,30 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 
+#include "platform/runtime/signal_takeover.h"
 #include "platform/signal_wake.h"
 
 namespace platform {
 namespace {
 
-constexpr std::array<int, 4> kTerminationSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 constexpr std::array<int, 4> kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-constexpr std::array<int, 10> kHandledSignals = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT, SIGWINCH,
-                                                 SIGTSTP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+constexpr std::array<int, 6> kHandledSignals = {SIGWINCH, SIGTSTP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
-volatile sig_atomic_t termination_signal = 0;
-volatile sig_atomic_t window_size_changed = 0;
-volatile sig_atomic_t continued_after_stop = 0;
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
+std::atomic<bool> window_size_changed{false};
+std::atomic<bool> continued_after_stop{false};
 
 // The async-signal-safe way back to the terminal as found.
 int restore_tty_fd = -1;
 termios restore_settings{};
 char restore_bytes[256];
 size_t restore_byte_count = 0;
-std::array<struct sigaction, kHandledSignals.size()> found_actions{};
+std::array<TakenSignal, kHandledSignals.size()> taken_signals{};
 bool installed = false;
 
 void BlockHandledSignals(sigset_t& previous) {
@@ -55,22 +55,9 @@ void GiveTerminalBack() {
   tcsetattr(restore_tty_fd, TCSANOW, &restore_settings);
 }
 
-void OnTermination(int signal_number) {
-  termination_signal = signal_number;
-  WakeFromSignalHandler();
-}
-
 void OnWindowSizeChange(int) {
-  window_size_changed = 1;
+  window_size_changed = true;
   WakeFromSignalHandler();
-}
-
-void SetHandler(int signal_number, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(signal_number, &action, nullptr);
 }
 
 void OnStop(int) {
@@ -79,8 +66,8 @@ void OnStop(int) {
   // SIGSTOP and not the default action of SIGTSTP: the kernel drops that one in an orphaned
   // process group (a program started by a shell without job control), and the stop would be lost.
   raise(SIGSTOP);
-  continued_after_stop = 1;
-  window_size_changed = 1;  // the size may have changed while stopped
+  continued_after_stop = true;
+  window_size_changed = true;  // the size may have changed while stopped
   WakeFromSignalHandler();
   errno = saved_errno;
 }
@@ -91,38 +78,25 @@ void OnCrash(int signal_number) {
   raise(signal_number);
 }
 
-int SlotOf(int signal_number) {
-  for (size_t slot = 0; slot < kHandledSignals.size(); ++slot) {
-    if (kHandledSignals[slot] == signal_number) return static_cast<int>(slot);
-  }
-  return -1;
-}
-
-void InstallUnlessIgnored(int signal_number, void (*handler)(int), int flags) {
-  struct sigaction& found = found_actions[SlotOf(signal_number)];
-  sigaction(signal_number, nullptr, &found);
-  if (found.sa_handler == SIG_IGN) return;  // started under nohup or without job control
-  SetHandler(signal_number, handler, flags);
-}
-
 }  // namespace
 
 void InstallTerminalSignalHandlers(int tty_fd, const termios& found_settings) {
-  SignalWakeReadFd();  // the handlers' wake-up pipe must exist before they run
+  if (installed) return;  // one terminal at a time: a second install would take our own handlers for the found ones
+  SignalWakeReadFd();     // the handlers' wake-up pipe must exist before they run
   restore_tty_fd = tty_fd;
   restore_settings = found_settings;
-  for (int signal_number : kTerminationSignals) InstallUnlessIgnored(signal_number, OnTermination, SA_RESTART);
-  InstallUnlessIgnored(SIGWINCH, OnWindowSizeChange, SA_RESTART);
-  InstallUnlessIgnored(SIGTSTP, OnStop, SA_RESTART);
-  for (int signal_number : kCrashSignals) InstallUnlessIgnored(signal_number, OnCrash, SA_RESETHAND | SA_NODEFER);
+  size_t slot = 0;
+  taken_signals[slot++] = TakeSignal(SIGWINCH, OnWindowSizeChange, SA_RESTART);
+  taken_signals[slot++] = TakeSignal(SIGTSTP, OnStop, SA_RESTART);
+  for (int signal_number : kCrashSignals) {
+    taken_signals[slot++] = TakeSignal(signal_number, OnCrash, SA_RESETHAND | SA_NODEFER);
+  }
   installed = true;
 }
 
 void RestoreFoundSignalHandlers() {
   if (!installed) return;
-  for (size_t slot = 0; slot < kHandledSignals.size(); ++slot) {
-    sigaction(kHandledSignals[slot], &found_actions[slot], nullptr);
-  }
+  for (TakenSignal& signal : taken_signals) GiveSignalBack(signal);
   installed = false;
   restore_tty_fd = -1;
 }
@@ -135,18 +109,8 @@ void SetEmergencyRestoreBytes(std::string_view bytes) {
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-int PendingTerminationSignal() { return termination_signal; }
+bool TakeWindowSizeChange() { return window_size_changed.exchange(false); }
 
-bool TakeWindowSizeChange() {
-  if (window_size_changed == 0) return false;
-  window_size_changed = 0;
-  return true;
-}
-
-bool TakeContinuedAfterStop() {
-  if (continued_after_stop == 0) return false;
-  continued_after_stop = 0;
-  return true;
-}
+bool TakeContinuedAfterStop() { return continued_after_stop.exchange(false); }
 
 }  // namespace platform

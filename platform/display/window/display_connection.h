@@ -6,11 +6,10 @@
 
 namespace platform {
 
-// The X connection's descriptor for `window`, or -1 when the window is not on X11 (SDL then does the waiting).
-int DisplayConnectionFd(SDL_Window* window);
-// Makes a lost X connection end the program through the normal program end instead of Xlib's exit.
-void EndProgramWhenDisplayIsLost();
-// Writes the one line about the lost display on standard error, once, and remembers it.
+// The X connection's descriptor for `window`, from now on watched: when it breaks, DisplayLost() turns true and the
+// display's wait is woken instead of Xlib ending the process. -1 when the window is not on X11 (SDL then waits).
+int WatchDisplayConnection(SDL_Window* window);
+// Writes the one line about the lost display on standard error, once, remembers it and wakes the display's wait.
 void ReportDisplayLost();
 // True once the display connection was lost: nothing may talk to it any more.
 bool DisplayLost();

@@ -9,7 +9,6 @@
 
 #include "platform/display/real_clock.h"
 #include "platform/display/window/display_connection.h"
-#include "platform/display/window/termination_signals.h"
 #include "platform/display/window/window_display.h"
 
 namespace platform {
@@ -71,10 +70,8 @@ std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options) 
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
 
-  const int display_fd = DisplayConnectionFd(window);
-  if (display_fd >= 0) EndProgramWhenDisplayIsLost();
+  const int display_fd = WatchDisplayConnection(window);
   UseFineTimerSlack();
-  CatchTerminationSignals();
   return std::make_unique<WindowDisplay>(window, display_fd, options);
 }
 

@@ -18,9 +18,6 @@ struct WindowDisplayOptions {
   WindowPresentCounts* counts = nullptr;
 };
 
-// Exit code when the connection to the desktop display is lost while the program runs.
-constexpr int kDisplayLostExitCode = 129;
-
 // A full-screen window on the desktop, or nullptr when neither DISPLAY nor WAYLAND_DISPLAY is set or SDL video cannot
 // start.
 std::unique_ptr<Display> OpenWindowDisplay();

@@ -12,7 +12,6 @@
 #include "platform/display/real_clock.h"
 #include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/window/display_connection.h"
-#include "platform/display/window/termination_signals.h"
 #include "platform/signal_wake.h"
 
 namespace platform {
@@ -66,7 +65,7 @@ int64_t WindowDisplay::NowNs() { return MonotonicNowNs(); }
 EndRequest WindowDisplay::PendingEnd() {
   if (const int signal_number = CaughtTerminationSignal(); signal_number != 0)
     return EndRequest{true, 0, signal_number};
-  if (DisplayLost()) return EndRequest{true, kDisplayLostExitCode, 0};
+  if (DisplayLost()) return EndRequest{true, kScreenGoneExitCode, 0};
   if (close_requested_) return EndRequest{true, 0, 0};
   return {};
 }
@@ -310,7 +309,7 @@ void WindowDisplay::Close() {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  ReleaseTerminationSignals();
+  termination_signals_.Release();
 }
 
 }  // namespace platform

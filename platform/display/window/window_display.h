@@ -18,6 +18,7 @@
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/open_window_display.h"
 #include "platform/display/window/x11_direct_presenter.h"
+#include "platform/runtime/termination_signals.h"
 
 namespace platform {
 
@@ -52,6 +53,7 @@ class WindowDisplay : public Display, private PacedScreen {
   void CountPresent(uint64_t requests_before, uint64_t drawn_pixels_before);
   void Close();
 
+  TerminationSignalCatch termination_signals_;
   SDL_Window* window_;
   int display_fd_;
   WindowDisplayOptions options_;

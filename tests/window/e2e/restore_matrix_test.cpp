@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/display/display.h"
 #include "tests/window/e2e/x_session.h"
 
 namespace window_e2e {
@@ -35,7 +36,7 @@ struct WindowRestoreRow {
 const WindowRestoreRow kRows[] = {
     {"WindowClose", Way::kWindowClose, 0, 0},
     {"Sigterm", Way::kSignal, SIGTERM, 128 + SIGTERM},
-    {"KilledXServer", Way::kKilledServer, 0, 129},
+    {"KilledXServer", Way::kKilledServer, 0, platform::kScreenGoneExitCode},
 };
 
 void PrintTo(const WindowRestoreRow& row, std::ostream* out) { *out << row.name; }

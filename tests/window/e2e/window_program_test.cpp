@@ -3,8 +3,11 @@
 // window can end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 
+#include "platform/display/display.h"
 #include "tests/window/e2e/x_session.h"
 
 namespace window_e2e {
@@ -242,10 +245,55 @@ TEST_F(WindowProgram, LostDisplayEndsWithOneLineOnStandardErrorAndExitCode129) {
   const auto end = session_.WaitForProgramEnd(3000);
   ASSERT_TRUE(end) << "the program did not end when its display went away";
   EXPECT_TRUE(end->exited);
-  EXPECT_EQ(end->exit_code, 129);
+  EXPECT_EQ(end->exit_code, platform::kScreenGoneExitCode);
   const std::string errors = session_.ProgramErrorOutput();
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_NE(errors.find("lost the connection"), std::string::npos) << errors;
+}
+
+// Started with a termination signal ignored (under nohup, or in the background of a script), the program keeps
+// ignoring it: the signal ends nothing, and the next key is read as always.
+TEST(WindowStart, ATerminationSignalIgnoredAtStartStaysIgnored) {
+  for (const int signal_number : {SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    XSession session;
+    ASSERT_TRUE(session.ServerRunning()) << "Xvfb did not start";
+    ProgramStart start;
+    start.ignored_signals = {signal_number};
+    session.StartProgram(start);
+    ASSERT_NE(session.FindAndFocusWindow(), 0u) << "no window named Dazzle Beads appeared";
+    ASSERT_TRUE(session.WaitForScreen(WelcomePageShown)) << "the welcome page did not appear";
+    session.SignalProgram(signal_number);
+    session.Key("5");
+    const auto end = session.WaitForProgramEnd();
+    ASSERT_TRUE(end) << "the program did not end";
+    EXPECT_TRUE(end->exited) << "ended by signal " << end->signal_number;
+    EXPECT_EQ(end->exit_code, 0);
+  }
+}
+
+// The X connection breaks where only a probe can break it: before the platform has started, and under a wait.
+// Either way the wait hands the end to the program, which ends with the screen-gone exit code and one line on
+// standard error.
+TEST(WindowLostConnection, TheWaitEndsTheProgramWithTheScreenGoneExitCode) {
+  for (const char* moment : {"before-start", "under-a-wait"}) {
+    SCOPED_TRACE(moment);
+    XSession session;
+    ASSERT_TRUE(session.ServerRunning()) << "Xvfb did not start";
+    ProgramStart start;
+    start.path = DAZZLE_LOST_CONNECTION_PROBE;
+    start.arguments = {moment};
+    session.StartProgram(start);
+    const auto end = session.WaitForProgramEnd();
+    ASSERT_TRUE(end) << "the probe did not end";
+    EXPECT_TRUE(end->exited) << "ended by signal " << end->signal_number;
+    EXPECT_EQ(end->exit_code, platform::kScreenGoneExitCode);
+    EXPECT_EQ(session.ProgramStandardOutput(),
+              "end request: requested=1 exit_code=" + std::to_string(platform::kScreenGoneExitCode) + " signal=0\n");
+    const std::string errors = session.ProgramErrorOutput();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("lost the connection"), std::string::npos) << errors;
+  }
 }
 
 TEST(WindowStart, ADisplayThatIsNotThereGivesNoWindowAndTheProgramSaysWhyItCannotStart) {

@@ -9,23 +9,23 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "tests/support/screenshot.h"
+#include "tests/support/x_server.h"
 
 namespace window_e2e {
 
-// A screenshot of the whole screen as 0xRRGGBB pixels.
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+using testing_support::BoundingBoxOf;
+using testing_support::Box;
+using testing_support::CountInside;
+using testing_support::Screenshot;
 
-struct Box {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
+// What XSession::StartProgram starts, and how.
+struct ProgramStart {
+  std::string path = DAZZLE_BEADS_BINARY;
+  std::vector<std::string> arguments;
+  // Signals the program finds ignored at start, as under nohup or in the background of a script.
+  std::vector<int> ignored_signals;
 };
 
 // How a program run ended.
@@ -43,11 +43,11 @@ class XSession {
   // Stops the program (if still running) and the X server.
   ~XSession();
 
-  bool ServerRunning() const { return server_pid_ > 0; }
-  const std::string& DisplayName() const { return display_name_; }
+  bool ServerRunning() const { return server_.Running(); }
+  const std::string& DisplayName() const { return server_.DisplayName(); }
 
-  // Starts the real program on this display.
-  void StartProgram();
+  // Starts the real program, or the one `start` names, on this display.
+  void StartProgram(const ProgramStart& start = {});
   // Waits for the program's window, focuses it and returns its id, or 0 after a timeout.
   unsigned long FindAndFocusWindow();
   // Types xdotool key names (e.g. "1", "alt+n", "b") into the focused window.
@@ -71,20 +71,18 @@ class XSession {
   pid_t ProgramPid() const { return program_pid_; }
   // What the program wrote to standard error.
   std::string ProgramErrorOutput() const;
+  // What the program wrote to standard output.
+  std::string ProgramStandardOutput() const;
 
  private:
   std::string RunTool(const std::string& command) const;
+  std::string ReadWorkFile(const std::string& name) const;
 
-  pid_t server_pid_ = -1;
+  testing_support::XServer server_;
   pid_t program_pid_ = -1;
-  std::string display_name_;
   std::string work_folder_;
 };
 
-// The bounding box of every pixel of `colour`, or an empty box.
-Box BoundingBoxOf(const Screenshot& shot, uint32_t colour);
-// How many pixels of `colour` lie inside `box`.
-int CountInside(const Screenshot& shot, const Box& box, uint32_t colour);
 // The box of the text cell (column, row), counted from 1, in a text picture shown in `picture`.
 Box CellBox(const Box& picture, int column, int row);
 
