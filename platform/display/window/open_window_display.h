@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/display/display.h"
+#include "platform/display/window/present_counts.h"
 
 namespace platform {
 
@@ -11,6 +12,10 @@ namespace platform {
 struct WindowDisplayOptions {
   // Converts the whole framebuffer on every present instead of only what changed; for measurements.
   bool repaint_everything_each_present = false;
+  // Paints the show's changes straight into the X window; false keeps every change on the surface, for measurements.
+  bool draw_into_x_window = true;
+  // Where the window counts what it sends, for measurements; none when null.
+  WindowPresentCounts* counts = nullptr;
 };
 
 // A full-screen window on the desktop, or nullptr when neither DISPLAY nor WAYLAND_DISPLAY is set or SDL video cannot
