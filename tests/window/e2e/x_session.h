@@ -9,24 +9,16 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "tests/support/screenshot.h"
+#include "tests/support/x_server.h"
 
 namespace window_e2e {
 
-// A screenshot of the whole screen as 0xRRGGBB pixels.
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-struct Box {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
+using testing_support::BoundingBoxOf;
+using testing_support::Box;
+using testing_support::CountInside;
+using testing_support::Screenshot;
 
 // What XSession::StartProgram starts, and how.
 struct ProgramStart {
@@ -51,8 +43,8 @@ class XSession {
   // Stops the program (if still running) and the X server.
   ~XSession();
 
-  bool ServerRunning() const { return server_pid_ > 0; }
-  const std::string& DisplayName() const { return display_name_; }
+  bool ServerRunning() const { return server_.Running(); }
+  const std::string& DisplayName() const { return server_.DisplayName(); }
 
   // Starts the real program, or the one `start` names, on this display.
   void StartProgram(const ProgramStart& start = {});
@@ -86,16 +78,11 @@ class XSession {
   std::string RunTool(const std::string& command) const;
   std::string ReadWorkFile(const std::string& name) const;
 
-  pid_t server_pid_ = -1;
+  testing_support::XServer server_;
   pid_t program_pid_ = -1;
-  std::string display_name_;
   std::string work_folder_;
 };
 
-// The bounding box of every pixel of `colour`, or an empty box.
-Box BoundingBoxOf(const Screenshot& shot, uint32_t colour);
-// How many pixels of `colour` lie inside `box`.
-int CountInside(const Screenshot& shot, const Box& box, uint32_t colour);
 // The box of the text cell (column, row), counted from 1, in a text picture shown in `picture`.
 Box CellBox(const Box& picture, int column, int row);
 

@@ -1,0 +1,16 @@
+// Decoders for the picture files the screen tools write: XWD (xwd, under X)
+// and binary PPM (grim -t ppm, under Wayland).
+#pragma once
+
+#include <string>
+
+#include "tests/support/screenshot.h"
+
+namespace testing_support {
+
+// An XWD file (ZPixmap, 24 or 32 bits a pixel) as a screenshot; empty when it is not a whole picture.
+Screenshot ScreenshotFromXwd(const std::string& data);
+// A binary PPM file (P6, 8 bits a channel) as a screenshot; empty when it is not a whole picture.
+Screenshot ScreenshotFromPpm(const std::string& data);
+
+}  // namespace testing_support

@@ -1,0 +1,75 @@
+// Xvfb started with -displayfd: the server picks a free display number and
+// writes it to a pipe once it accepts connections, so tests running side by
+// side never collide and never wait on a fixed sleep.
+#include "tests/support/x_server.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/child_processes.h"
+#include "tests/support/screenshot_files.h"
+
+namespace testing_support {
+
+XServer::XServer(const std::vector<ScreenSize>& screens) {
+  int display_pipe[2];
+  if (pipe(display_pipe) != 0) return;
+  Launch launch;
+  // Without -noreset the server resets whenever its last client leaves, and a client that connects meanwhile
+  // is refused: a tool that polls the server while another program starts would make that program fail.
+  launch.arguments = {"Xvfb", "-displayfd", std::to_string(display_pipe[1]), "-nolisten", "tcp", "-noreset"};
+  for (size_t screen = 0; screen < screens.size(); ++screen) {
+    launch.arguments.insert(launch.arguments.end(), {"-screen", std::to_string(screen),
+                                                     std::to_string(screens[screen].width) + "x" +
+                                                         std::to_string(screens[screen].height) + "x24"});
+  }
+  launch.environment = {"PATH=/usr/local/bin:/usr/bin:/bin"};
+  launch.inherited_fd = display_pipe[1];
+  pid_ = StartProcess(launch);
+  close(display_pipe[1]);
+  std::string number;
+  char character;
+  while (read(display_pipe[0], &character, 1) == 1 && character != '\n') number += character;
+  close(display_pipe[0]);
+  if (number.empty()) {
+    Kill();
+    return;
+  }
+  display_name_ = ":" + number;
+}
+
+XServer::~XServer() {
+  if (pid_ > 0) EndProcessGroup(pid_);
+}
+
+Screenshot XServer::TakeScreenshot(int screen) const {
+  if (pid_ <= 0) return {};
+  Launch launch;
+  launch.arguments = {"xwd", "-root", "-silent"};
+  launch.environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "DISPLAY=" + display_name_ + "." + std::to_string(screen)};
+  return ScreenshotFromXwd(RunTool(launch).output);
+}
+
+std::optional<Screenshot> XServer::WaitForScreen(int screen, const std::function<bool(const Screenshot&)>& condition,
+                                                 int timeout_ms) const {
+  std::optional<Screenshot> held;
+  WaitFor(
+      [&] {
+        Screenshot shot = TakeScreenshot(screen);
+        if (shot.width == 0 || !condition(shot)) return false;
+        held = std::move(shot);
+        return true;
+      },
+      timeout_ms);
+  return held;
+}
+
+void XServer::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+}  // namespace testing_support
