@@ -15,7 +15,8 @@ desktop="$prefix/share/applications/dazzle-beads.desktop"
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 grep -qx 'Exec=dazzle-beads' "$desktop" || fail "desktop entry does not start dazzle-beads"
 grep -qx 'Icon=dazzle-beads' "$desktop" || fail "desktop entry names no icon"
-grep -q '^Categories=.*Screensaver;' "$desktop" || fail "desktop entry is not a screen saver"
+# The program itself is no screen saver; dazzle-beads-saver has an entry of its own.
+if grep -q '^Categories=.*Screensaver' "$desktop"; then fail "desktop entry claims to be a screen saver"; fi
 grep -q '^Categories=.*Amusement;' "$desktop" || fail "desktop entry is not an amusement"
 icon="$prefix/share/icons/hicolor/scalable/apps/dazzle-beads.svg"
 [ -f "$icon" ] || fail "no icon"

@@ -12,6 +12,7 @@
 #include "platform/display/real_clock.h"
 #include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/window/display_connection.h"
+#include "platform/display/window/foreign_window.h"
 #include "platform/signal_wake.h"
 
 namespace platform {
@@ -60,7 +61,8 @@ EndRequest WindowDisplay::PendingEnd() {
   if (const int signal_number = CaughtTerminationSignal(); signal_number != 0)
     return EndRequest{true, 0, signal_number};
   if (DisplayLost()) return EndRequest{true, kScreenGoneExitCode, 0};
-  if (close_requested_) return EndRequest{true, 0, 0};
+  // A screen saver's window destroyed under it is the daemon's way of ending it, as a close is the user's.
+  if (close_requested_ || ForeignWindowGone()) return EndRequest{true, 0, 0};
   return {};
 }
 
@@ -82,7 +84,7 @@ bool WindowDisplay::TakeSurface() {
 }
 
 void WindowDisplay::Present(const VideoState& video) {
-  if (closed_ || DisplayLost()) return;
+  if (closed_ || DisplayLost() || ForeignWindowGone()) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   // SDL makes a new surface after a resize even before its event is read.
   if (surface == nullptr) return;
@@ -155,7 +157,14 @@ void WindowDisplay::CollectInput(KeyQueue& keys) {
         break;
       case SDL_KEYDOWN:
       case SDL_TEXTINPUT:
-        if (key_translator_.Translate(event, keys) == KeyEventOutcome::kCloseRequest) close_requested_ = true;
+        if (options_.input == WindowInput::kKeys) {
+          if (key_translator_.Translate(event, keys) == KeyEventOutcome::kCloseRequest) close_requested_ = true;
+        } else if (options_.input == WindowInput::kEndOnKeyOrButton && event.type == SDL_KEYDOWN) {
+          close_requested_ = true;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (options_.input == WindowInput::kEndOnKeyOrButton) close_requested_ = true;
         break;
       default:
         break;
@@ -242,7 +251,7 @@ void WindowDisplay::CloseGraphicsScreen() {}
 
 void WindowDisplay::Shutdown(const VideoState& video) {
   if (closed_) return;
-  if (!PendingEnd().requested) {
+  if (options_.keep_last_screen && !PendingEnd().requested) {
     KeyQueue pressed;
     pacing_.Wait(*this, video, NowNs() + kLastScreenShownNs, true, pressed);
   }
@@ -252,8 +261,10 @@ void WindowDisplay::Shutdown(const VideoState& video) {
 void WindowDisplay::Close() {
   if (closed_) return;
   closed_ = true;
-  // After a lost connection every call into SDL's video would fail again inside Xlib.
-  if (!DisplayLost()) {
+  // After a lost connection every call into SDL's video would fail again inside Xlib. A window that another program
+  // made is left as it is: SDL would hide it on the way out and show what it covers (a locked desktop, say), and the
+  // process ends now anyway, so the server frees what it held.
+  if (!DisplayLost() && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FOREIGN) == 0) {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
