@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Runs every benchmark one after the other (steps, pace, terminal, window) and
+# Runs every benchmark one after the other (steps, pace, terminal, window, saver) and
 # ends with one table: each figure beside its target, PASS or MISS, and a last
 # line naming the misses. Exits non-zero when anything misses.
 # Usage: bench/run-all.sh [BUILD-DIR]   (default build; `make bench` passes its own)
 set -uo pipefail
 build_dir=$(cd "${1:-build}" && pwd) || exit 1
 cd "$(dirname "$0")/.."
-# The lengths the benchmarks are judged at: pace 20 s a mode, terminal and
-# window 30 s a scenario. About six minutes in all, run one after the other
+# The lengths the benchmarks are judged at: pace 20 s a mode, terminal,
+# window and saver 30 s a scenario. About seven minutes in all, run one after the other
 # because side by side they would share the cores and skew the CPU figures.
 pace_seconds=20
 terminal_seconds=30
@@ -34,6 +34,7 @@ run_bench steps-1e7- "$build_dir/bench/bench-steps" 10000000
 run_bench "" "$build_dir/bench/bench-pace" "$pace_seconds"
 run_bench "" bash bench/terminal/run.sh "$build_dir" "$terminal_seconds"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run.sh "$build_dir"
+run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/saver/run.sh "$build_dir"
 
 # The growth of resident memory from the short to the long steps run.
 awk '$1 == "steps-1e5-rss-at-last-step-kib" { short = $2 } $1 == "steps-1e7-rss-at-last-step-kib" { long = $2 }
@@ -88,6 +89,13 @@ done
 row "window 1024x768 show: peak RSS (MiB)" window-show-1024x768-rss-mib "<=" 40
 row "window 320x200 show: peak RSS (MiB)" window-show-320x200-rss-mib "<=" 40
 row "window idle menu: peak RSS (MiB)" window-idle-menu-rss-mib "<=" 40
+row "saver 1024x768 on a 1920x1080 root: CPU (%)" saver-root-1024x768-at-1920x1080-cpu-percent - -
+row "window show 1024x768 at 1920x1080: CPU (%)" saver-show-1024x768-at-1920x1080-cpu-percent - -
+row "saver / window show CPU at 1920x1080" saver-over-show-cpu-1024x768-at-1920x1080 "<=" 1.1
+for signal in sigterm sigint sighup; do
+  row "saver ended after $signal (ms)" "saver-end-after-$signal-ms" "<=" 100
+done
+row "saver gone after -deactivate (ms)" saver-gone-after-deactivate-ms "<=" 1000
 # The picture fills over hours; these show what a long night costs. The
 # targets above are for a fresh show, so these are shown without one.
 for age in 1h 8h; do
