@@ -1,43 +1,82 @@
-# Convenience wrapper around CMake: `make run` and `make test` work from a
-# fresh clone on Debian, installing what is missing first.
-BUILD_DIR ?= build
+# Convenience wrapper around CMake's presets (CMakePresets.json): `make run` and
+# `make test` work from a fresh clone on Debian, installing first what the
+# target needs and is missing (scripts/install-dependencies.sh).
 JOBS ?= $(shell nproc)
 SANITIZE ?= 0
+FUZZ_SECONDS ?= 60
 
 ifeq ($(SANITIZE),1)
+  PRESET := sanitize
   BUILD_DIR := build-sanitize
-  CMAKE_FLAGS += -DDAZZLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+else
+  PRESET := default
+  BUILD_DIR := build
 endif
 
-.PHONY: all build deps run test bench fuzz package install clean
+# The build's progress is what shows, not make entering and leaving directories.
+MAKEFLAGS += --no-print-directory
+
+DEPENDENCIES = @bash scripts/install-dependencies.sh
+CONFIGURE = @cmake --preset $(PRESET) > /dev/null
+BUILD = @cmake --build --preset $(PRESET) -j $(JOBS)
+
+# The browser build: WebAssembly with Debian's Emscripten (emcmake sets its toolchain), whose JavaScript optimiser
+# finds its modules only through NODE_PATH.
+WEB_BUILD_DIR ?= build-web
+PORT ?= 8000
+export NODE_PATH := /usr/share/nodejs
+
+.PHONY: all build run test bench fuzz package install clean web serve
 
 all: build
 
-deps:
-	@bash scripts/install-dependencies.sh
+build:
+	$(DEPENDENCIES) build
+	$(CONFIGURE)
+	$(BUILD)
 
-build: deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
-
-run: build
+# Only the program: the tests and benchmarks are built by `make test` and `make bench`.
+run:
+	$(DEPENDENCIES) run
+	$(CONFIGURE)
+	$(BUILD) --target dazzle-beads
 	@$(BUILD_DIR)/dazzle-beads
 
-test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+test:
+	$(DEPENDENCIES) test
+	$(CONFIGURE)
+	$(BUILD)
+	@ctest --preset $(PRESET) -j $(JOBS)
 
-bench: build
+bench:
+	$(DEPENDENCIES) bench
+	$(CONFIGURE)
+	$(BUILD)
 	@bash bench/run-all.sh $(BUILD_DIR)
 
-FUZZ_SECONDS ?= 60
-fuzz: deps
-	@bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
+fuzz:
+	$(DEPENDENCIES) fuzz
+	@JOBS=$(JOBS) bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
-package: build
+package:
+	$(DEPENDENCIES) package
+	$(CONFIGURE)
+	$(BUILD)
 	@cd $(BUILD_DIR) && cpack -G DEB
 
-install: build
+install:
+	$(DEPENDENCIES) install
+	$(CONFIGURE)
+	$(BUILD)
 	@cmake --install $(BUILD_DIR)
 
+web:
+	$(DEPENDENCIES) web
+	@emcmake cmake -S . -B $(WEB_BUILD_DIR) > /dev/null
+	@cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+serve: web
+	@python3 platform/display/browser/page/serve.py --port $(PORT) $(WEB_BUILD_DIR)
+
 clean:
-	@rm -rf build build-sanitize build-fuzz
+	@rm -rf build build-sanitize build-fuzz $(WEB_BUILD_DIR)

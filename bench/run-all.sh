@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every benchmark one after the other (steps, pace, terminal, window, saver) and
+# Runs every benchmark one after the other (steps, pace, terminal, window, saver, browser) and
 # ends with one table: each figure beside its target, PASS or MISS, and a last
 # line naming the misses. Exits non-zero when anything misses.
 # Usage: bench/run-all.sh [BUILD-DIR]   (default build; `make bench` passes its own)
@@ -7,11 +7,12 @@ set -uo pipefail
 build_dir=$(cd "${1:-build}" && pwd) || exit 1
 cd "$(dirname "$0")/.."
 # The lengths the benchmarks are judged at: pace 20 s a mode, terminal,
-# window and saver 30 s a scenario. About seven minutes in all, run one after the other
+# window and saver 30 s a scenario, browser 20 s. About eight minutes in all, run one after the other
 # because side by side they would share the cores and skew the CPU figures.
 pace_seconds=20
 terminal_seconds=30
 window_seconds=30
+browser_seconds=20
 
 work=$(mktemp -d /tmp/dazzle-bench-all.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -35,6 +36,7 @@ run_bench "" "$build_dir/bench/bench-pace" "$pace_seconds"
 run_bench "" bash bench/terminal/run.sh "$build_dir" "$terminal_seconds"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run.sh "$build_dir"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/saver/run.sh "$build_dir"
+run_bench "" bash bench/browser/run.sh "$build_dir" "$browser_seconds"
 
 # The growth of resident memory from the short to the long steps run.
 awk '$1 == "steps-1e5-rss-at-last-step-kib" { short = $2 } $1 == "steps-1e7-rss-at-last-step-kib" { long = $2 }
@@ -96,6 +98,14 @@ for signal in sigterm sigint sighup; do
   row "saver ended after $signal (ms)" "saver-end-after-$signal-ms" "<=" 100
 done
 row "saver gone after -deactivate (ms)" saver-gone-after-deactivate-ms "<=" 1000
+row "browser wasm + js gzipped (KiB)" browser-wasm-js-gzip-kib "<=" 60
+row "browser first picture after navigation (ms)" browser-first-picture-ms "<=" 150
+row "browser 1024x768 show: pace ratio" browser-show-1024x768-pace-ratio "<=" 1.02
+row "browser 1024x768 show: renderer CPU (%)" browser-show-1024x768-renderer-cpu-percent - -
+row "browser 1024x768 show: GPU process CPU (%)" browser-show-1024x768-gpu-cpu-percent - -
+row "browser bare animated canvas: renderer CPU (%)" browser-bare-canvas-renderer-cpu-percent - -
+row "browser show / bare canvas: renderer CPU" browser-show-over-bare-renderer-cpu "<=" 1.3
+row "browser idle welcome / bare canvas: renderer CPU" browser-idle-over-bare-renderer-cpu "<=" 0.2
 # The picture fills over hours; these show what a long night costs. The
 # targets above are for a fresh show, so these are shown without one.
 for age in 1h 8h; do

@@ -11,6 +11,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/pc_key.h"
+#include "platform/graphics/graphics_call_observer.h"
 #include "platform/video_state.h"
 
 namespace platform {
@@ -18,7 +19,6 @@ namespace platform {
 struct ConsoleState {
   uint8_t attribute = 0x07;
   uint16_t io_result = 0;  // pending I/O error of the last write, 0 for none
-  uint16_t simulated_write_error = 0;  // tests set it to make every write fail
 };
 
 struct KeyboardState {
@@ -48,10 +48,6 @@ struct GraphicsState {
   ScreenMode remembered_text_mode = ScreenMode::kText;
   int16_t position_x = 0;
   int16_t position_y = 0;
-  // Counters for observing the driver interface from tests and benchmarks.
-  int install_calls = 0;
-  int register_calls = 0;
-  int open_calls = 0;
 };
 
 // Where the program ends the process; tests replace it to look at the end.
@@ -73,6 +69,7 @@ struct Machine {
   KeyboardState keyboard;
   GraphicsState graphics;
   RuntimeState runtime;
+  GraphicsCallObserver* graphics_call_observer = nullptr;  // told of each driver call when set
 };
 
 // Initialises the run time, the console, the system-error layer and the graphics layer on `machine`, in that order.

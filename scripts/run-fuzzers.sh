@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build_dir=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DDAZZLE_FUZZ=ON -DDAZZLE_BUILD_TERMINAL=ON -DDAZZLE_BUILD_WINDOW=OFF >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target console-fuzzer $(cmake --build "$build_dir" --target help | grep -o 'key-decoder-fuzzer' | head -1) >/dev/null
+# The fuzz preset (CMakePresets.json): clang, the terminal display, no window, tests or benchmarks.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}" --target console-fuzzer \
+  $(cmake --build --preset fuzz --target help | grep -o 'key-decoder-fuzzer' | head -1) >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0

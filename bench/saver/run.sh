@@ -13,7 +13,7 @@ seconds=${BENCH_SECONDS:-30}
 saver="$build_dir/app/saver/dazzle-beads-saver"
 show="$build_dir/dazzle-beads"
 deactivate_bench="$build_dir/bench/saver/bench-saver-deactivate"
-for program in "$saver" "$show" "$deactivate_bench"; do
+for program in "$saver" "$show"; do
   [ -x "$program" ] || { echo "no $program: build $build_dir first" >&2; exit 1; }
 done
 work=$(mktemp -d /tmp/dazzle-saver-bench-XXXXXX)
@@ -96,8 +96,12 @@ done
 echo "target: <= 100 ms"
 echo
 
-# xscreensaver's -deactivate, measured by a program on the test harness.
-"$deactivate_bench" "$saver" | tee "$work/deactivate"
+# xscreensaver's -deactivate, measured by a program on the test harness (built with the tests).
+if [ -x "$deactivate_bench" ]; then
+  "$deactivate_bench" "$saver"
+else
+  echo "no $deactivate_bench: the build has no tests, so no -deactivate figure"
+fi
 
 printf 'figure saver-root-1024x768-at-1920x1080-cpu-percent %s\n' "$saver_cpu"
 printf 'figure saver-show-1024x768-at-1920x1080-cpu-percent %s\n' "$show_cpu"

@@ -43,7 +43,7 @@ void WriteCharacters(std::string_view text, bool end_line) {
     LineFeed(video, attribute);
   }
   ++video.text_generation;
-  machine.console.io_result = machine.console.simulated_write_error;
+  machine.console.io_result = machine.display.TextWriteResult();
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ class Display {
 
   // Shows `video` a last time and gives the screen back as it was found; called once, as the program ends.
   virtual void Shutdown(const VideoState& video) = 0;
+
+  // The I/O result of the text the console just wrote to the page: 0 when the screen took it, else the error.
+  virtual uint16_t TextWriteResult() { return 0; }
 };
 
 }  // namespace platform

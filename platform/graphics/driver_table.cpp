@@ -29,8 +29,9 @@ int FindDriver(const platform::GraphicsState& graphics, const std::string& name)
 }  // namespace
 
 int16_t InstallDriver(std::string_view name, DriverDetection /*detection*/) {
-  platform::GraphicsState& graphics = platform::CurrentMachine().graphics;
-  ++graphics.install_calls;
+  platform::Machine& machine = platform::CurrentMachine();
+  if (machine.graphics_call_observer) machine.graphics_call_observer->Called(platform::GraphicsCall::kInstallDriver);
+  platform::GraphicsState& graphics = machine.graphics;
   const std::string table_name = TableName(name);
   int position = FindDriver(graphics, table_name);
   if (position < 0) {
@@ -42,8 +43,9 @@ int16_t InstallDriver(std::string_view name, DriverDetection /*detection*/) {
 }
 
 int16_t RegisterDriver(DriverImage image) {
-  platform::GraphicsState& graphics = platform::CurrentMachine().graphics;
-  ++graphics.register_calls;
+  platform::Machine& machine = platform::CurrentMachine();
+  if (machine.graphics_call_observer) machine.graphics_call_observer->Called(platform::GraphicsCall::kRegisterDriver);
+  platform::GraphicsState& graphics = machine.graphics;
   const std::optional<platform::DriverDescription> driver = platform::ReadDriverImage(image);
   const int position = driver ? FindDriver(graphics, driver->name) : -1;
   if (position < 0) {

@@ -37,9 +37,9 @@ void ResetPicture(VideoState& video) {
 
 void OpenGraphics(int16_t& driver_number, int16_t& driver_mode, std::string_view /*driver_path*/) {
   platform::Machine& machine = platform::CurrentMachine();
+  if (machine.graphics_call_observer) machine.graphics_call_observer->Called(platform::GraphicsCall::kOpenGraphics);
   GraphicsState& graphics = machine.graphics;
   VideoState& video = machine.video;
-  ++graphics.open_calls;
 
   const int position = driver_number - GraphicsState::kFirstDriverNumber;
   if (position < 0 || position >= graphics.driver_count) {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "show/show_program.h"
+#include "tests/support/graphics_call_count.h"
 
 namespace testing_support {
 namespace {
@@ -118,8 +119,9 @@ class ScenarioDisplay : public platform::MemoryDisplay {
   platform::EndRequest end_request_;
 };
 
-// The child's display and result file, for the process-end hook.
+// The child's display, call count and result file, for the process-end hook.
 platform::MemoryDisplay* child_display = nullptr;
+GraphicsCallCount* child_graphics_calls = nullptr;
 int child_record_fd = -1;
 
 void WriteRecord(int exit_code) {
@@ -142,9 +144,9 @@ void WriteRecord(int exit_code) {
     writer.Number(static_cast<int>(open.offer));
   }
   writer.Number(static_cast<int64_t>(display.PollCount()));
-  writer.Number(machine.graphics.install_calls);
-  writer.Number(machine.graphics.register_calls);
-  writer.Number(machine.graphics.open_calls);
+  writer.Number(child_graphics_calls->install_calls);
+  writer.Number(child_graphics_calls->register_calls);
+  writer.Number(child_graphics_calls->open_calls);
   writer.Number(machine.runtime.system_error_handling_installed);
   const std::vector<uint8_t>& bytes = writer.Buffer();
   size_t written = 0;
@@ -170,6 +172,8 @@ constexpr unsigned kChildTimeLimitSeconds = 120;
   auto* display = new ScenarioDisplay(setup);
   auto* machine = new platform::Machine(*display);
   child_display = display;
+  child_graphics_calls = new GraphicsCallCount;
+  machine->graphics_call_observer = child_graphics_calls;
   platform::StartPlatform(*machine);
   platform::SetProcessEnd(EndChild);
   if (setup.prepare) setup.prepare(*display, *machine);

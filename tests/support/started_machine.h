@@ -10,6 +10,7 @@
 
 #include "platform/display/memory/memory_display.h"
 #include "platform/machine.h"
+#include "tests/support/graphics_call_count.h"
 
 namespace testing_support {
 
@@ -23,11 +24,13 @@ struct StartedMachine {
   explicit StartedMachine(std::vector<platform::ScriptedKey> script = {},
                           std::function<void(platform::VideoState&)> before_start = nullptr)
       : display(std::move(script)), machine(display) {
+    machine.graphics_call_observer = &graphics_calls;
     if (before_start) before_start(machine.video);
     platform::StartPlatform(machine);
     platform::SetProcessEnd(ProgramEndedInsideTestProcess);
   }
   platform::MemoryDisplay display;
+  GraphicsCallCount graphics_calls;
   platform::Machine machine;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/console/console.h"
 #include "platform/display/terminal/open_terminal_display.h"
@@ -14,6 +15,37 @@
 namespace {
 
 constexpr uint8_t kWriteFailed = 101;
+
+// The real terminal display, except that it refuses text writes once told to, as a failing device would.
+class WriteRefusingDisplay : public platform::Display {
+ public:
+  explicit WriteRefusingDisplay(std::unique_ptr<platform::Display> shown) : shown_(std::move(shown)) {}
+  void RefuseTextWrites(uint16_t io_error) { write_result_ = io_error; }
+
+  int64_t NowNs() override { return shown_->NowNs(); }
+  platform::EndRequest WaitUntil(const platform::VideoState& video, int64_t deadline_ns,
+                                 platform::KeyQueue& keys) override {
+    return shown_->WaitUntil(video, deadline_ns, keys);
+  }
+  platform::EndRequest WaitForKey(const platform::VideoState& video, platform::KeyQueue& keys) override {
+    return shown_->WaitForKey(video, keys);
+  }
+  platform::EndRequest PollKeys(const platform::VideoState& video, platform::KeyQueue& keys) override {
+    return shown_->PollKeys(video, keys);
+  }
+  platform::GraphicsOffer OpenGraphicsScreen(int width, int height) override {
+    return shown_->OpenGraphicsScreen(width, height);
+  }
+  void CloseGraphicsScreen() override { shown_->CloseGraphicsScreen(); }
+  void Shutdown(const platform::VideoState& video) override { shown_->Shutdown(video); }
+  uint16_t TextWriteResult() override { return write_result_; }
+
+ private:
+  std::unique_ptr<platform::Display> shown_;
+  uint16_t write_result_ = 0;
+};
+
+WriteRefusingDisplay* probe_display = nullptr;
 
 // A page in colours and blink, so that whatever the terminal is left with would show on the next text.
 void DrawColouredPage(std::string_view probe_case) {
@@ -51,12 +83,11 @@ __attribute__((noinline)) int DescendUntilTheStackRunsOut(int depth) {
 }
 
 [[noreturn]] void RunCase(std::string_view probe_case) {
-  platform::Machine& machine = platform::CurrentMachine();
   if (probe_case == "write-error") {
     DrawColouredPage(probe_case);
     SayReady();
     ReadKeyChar();
-    machine.console.simulated_write_error = kWriteFailed;
+    probe_display->RefuseTextWrites(kWriteFailed);
     WriteLine("a write the console refuses");
     CheckWriteResult();
   } else if (probe_case == "stack-overflow") {
@@ -88,12 +119,14 @@ int main(int argument_count, char** arguments) {
                  "interrupt-after-restore\n");
     return 2;
   }
-  std::unique_ptr<platform::Display> display = platform::OpenTerminalDisplay();
-  if (!display) {
+  std::unique_ptr<platform::Display> terminal = platform::OpenTerminalDisplay();
+  if (!terminal) {
     std::fprintf(stderr, "restore-probe: no controlling terminal\n");
     return 2;
   }
-  static platform::Machine machine(*display);
+  static WriteRefusingDisplay display(std::move(terminal));
+  probe_display = &display;
+  static platform::Machine machine(display);
   platform::StartPlatform(machine);
   RunCase(arguments[1]);
 }

@@ -255,8 +255,8 @@ TEST(GraphicsOpen, InstallationAndRegistrationLastAcrossClose) {
     OpenGraphics(driver_number, mode, "");
     EXPECT_EQ(ReadGraphStatus(), 0);
   }
-  EXPECT_EQ(started.machine.graphics.install_calls, 1);
-  EXPECT_EQ(started.machine.graphics.register_calls, 1);
+  EXPECT_EQ(started.graphics_calls.install_calls, 1);
+  EXPECT_EQ(started.graphics_calls.register_calls, 1);
 }
 
 TEST(PlotPixel, SetsTheLow8BitsOfTheColourInsideTheScreenAndDropsPixelsOutsideIt) {

@@ -54,8 +54,8 @@ TEST(RuntimeChecks, AWriteCheckThatFailsReportsThePendingErrorInThreeDigitsAndEx
     SCOPED_TRACE(c.digits);
     testing_support::ProgramRunSetup setup;
     setup.script = {Key('5')};
-    setup.prepare = [&c](platform::MemoryDisplay&, platform::Machine& machine) {
-      machine.console.simulated_write_error = c.io_error;
+    setup.prepare = [&c](platform::MemoryDisplay& display, platform::Machine&) {
+      display.RefuseTextWrites(c.io_error);
     };
     const auto result = RunProgram(setup);
     EXPECT_EQ(result.exit_code, c.io_error);
@@ -70,9 +70,7 @@ TEST(RuntimeChecks, AWriteCheckThatFailsReportsThePendingErrorInThreeDigitsAndEx
 TEST(RuntimeChecks, TheReportNamesThePlaceOfTheCheckThatFailed) {
   auto failing_write_at = [](bool second_place) {
     testing_support::ProgramRunSetup setup;
-    setup.prepare = [](platform::MemoryDisplay&, platform::Machine& machine) {
-      machine.console.simulated_write_error = 101;
-    };
+    setup.prepare = [](platform::MemoryDisplay& display, platform::Machine&) { display.RefuseTextWrites(101); };
     setup.body = [second_place] {
       WriteText("x");
       if (second_place) {

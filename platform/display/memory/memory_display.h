@@ -56,11 +56,14 @@ class MemoryDisplay : public Display {
   GraphicsOffer OpenGraphicsScreen(int width, int height) override;
   void CloseGraphicsScreen() override;
   void Shutdown(const VideoState& video) override;
+  uint16_t TextWriteResult() override { return text_write_result_; }
 
   // Makes the next graphics open fail as on a display without 256 colours.
   void FailNextGraphicsOpen() { fail_next_open_ = true; }
   // Offers no graphics size but 320x200 from now on (or every size again).
   void OfferOnlyLowResolution(bool only) { only_low_resolution_ = only; }
+  // Refuses every text write from now on with the I/O error `io_error` (0 takes them again).
+  void RefuseTextWrites(uint16_t io_error) { text_write_result_ = io_error; }
 
   // The screen each time the program waited for a key, in order.
   const std::vector<TextScreen>& KeyWaitScreens() const { return key_wait_screens_; }
@@ -95,6 +98,7 @@ class MemoryDisplay : public Display {
   int64_t clock_origin_ns_ = 0;
   bool fail_next_open_ = false;
   bool only_low_resolution_ = false;
+  uint16_t text_write_result_ = 0;
   int64_t last_deadline_ns_ = -1;
 
   std::vector<TextScreen> key_wait_screens_;

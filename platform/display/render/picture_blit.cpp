@@ -48,7 +48,8 @@ ScreenRect FillSourcePixel(const PictureLayout& layout, int x, int y, uint32_t p
 }
 
 void ClearSurface(const PixelSurface& surface) {
-  for (int y = 0; y < surface.height; ++y) std::fill(surface.Row(y), surface.Row(y) + surface.width, 0u);
+  for (int y = 0; y < surface.height; ++y)
+    std::fill(surface.Row(y), surface.Row(y) + surface.width, surface.format.opaque_bits);
 }
 
 }  // namespace platform
