@@ -262,9 +262,8 @@ void WindowDisplay::Close() {
   if (closed_) return;
   closed_ = true;
   // After a lost connection every call into SDL's video would fail again inside Xlib. A window that another program
-  // made is left as it is: SDL would hide it on the way out and show what it covers (a locked desktop, say), and the
-  // process ends now anyway, so the server frees what it held.
-  if (!DisplayLost() && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FOREIGN) == 0) {
+  // made stays as it is: SDL neither hides nor destroys a window it did not make.
+  if (!DisplayLost()) {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
