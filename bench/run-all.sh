@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Runs every benchmark one after the other (steps, pace, terminal, window, browser) and
+# Runs every benchmark one after the other (steps, pace, terminal, window, saver, browser) and
 # ends with one table: each figure beside its target, PASS or MISS, and a last
 # line naming the misses. Exits non-zero when anything misses.
 # Usage: bench/run-all.sh [BUILD-DIR]   (default build; `make bench` passes its own)
 set -uo pipefail
 build_dir=$(cd "${1:-build}" && pwd) || exit 1
 cd "$(dirname "$0")/.."
-# The lengths the benchmarks are judged at: pace 20 s a mode, terminal 30 s
-# and window 25 s a scenario, browser 20 s. About ten minutes in all, run one
-# after the other because side by side they would share the cores and skew
-# the CPU figures.
+# The lengths the benchmarks are judged at: pace 20 s a mode, terminal and
+# saver 30 s and window 25 s a scenario, browser 20 s. About twelve minutes in
+# all, run one after the other because side by side they would share the
+# cores and skew the CPU figures.
 pace_seconds=20
 terminal_seconds=30
 window_seconds=25
@@ -36,6 +36,7 @@ run_bench steps-1e7- "$build_dir/bench/bench-steps" 10000000
 run_bench "" "$build_dir/bench/bench-pace" "$pace_seconds"
 run_bench "" bash bench/terminal/run.sh "$build_dir" "$terminal_seconds"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run.sh "$build_dir"
+run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/saver/run.sh "$build_dir"
 run_bench "" bash bench/browser/run.sh "$build_dir" "$browser_seconds"
 
 # The growth of resident memory from the short to the long steps run.
@@ -108,6 +109,13 @@ for screen in 1280x1024 1920x1080; do
   row "window 1024x768 show on $screen: Xvfb CPU (%)" "window-show-1024x768-on-$screen-xvfb-cpu-percent" - -
 done
 row "window idle menu on 1920x1080: program CPU (%)" window-idle-menu-on-1920x1080-cpu-percent - -
+row "saver 1024x768 on a 1920x1080 root: CPU (%)" saver-root-1024x768-at-1920x1080-cpu-percent - -
+row "window show 1024x768 at 1920x1080: CPU (%)" saver-show-1024x768-at-1920x1080-cpu-percent - -
+row "saver / window show CPU at 1920x1080" saver-over-show-cpu-1024x768-at-1920x1080 "<=" 1.1
+for signal in sigterm sigint sighup; do
+  row "saver ended after $signal (ms)" "saver-end-after-$signal-ms" "<=" 100
+done
+row "saver gone after -deactivate (ms)" saver-gone-after-deactivate-ms "<=" 1000
 row "browser wasm + js gzipped (KiB)" browser-wasm-js-gzip-kib "<=" 60
 row "browser first picture after navigation (ms)" browser-first-picture-ms "<=" 150
 row "browser 1024x768 show: pace ratio" browser-show-1024x768-pace-ratio "<=" 1.02

@@ -13,6 +13,7 @@
 #include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/window/display_connection.h"
 #include "platform/display/window/screen_saver.h"
+#include "platform/display/window/foreign_window.h"
 #include "platform/signal_wake.h"
 
 namespace platform {
@@ -67,7 +68,8 @@ EndRequest WindowDisplay::PendingEnd() {
   if (const int signal_number = CaughtTerminationSignal(); signal_number != 0)
     return EndRequest{true, 0, signal_number};
   if (DisplayLost()) return EndRequest{true, kScreenGoneExitCode, 0};
-  if (close_requested_) return EndRequest{true, 0, 0};
+  // A screen saver's window destroyed under it is the daemon's way of ending it, as a close is the user's.
+  if (close_requested_ || ForeignWindowGone()) return EndRequest{true, 0, 0};
   return {};
 }
 
@@ -89,7 +91,7 @@ bool WindowDisplay::TakeSurface() {
 }
 
 void WindowDisplay::Present(const VideoState& video) {
-  if (closed_ || DisplayLost()) return;
+  if (closed_ || DisplayLost() || ForeignWindowGone()) return;
   // Flushing requests and pushing the surface can both read events off the connection.
   input_may_wait_ = true;
   const uint64_t requests_before = x11_window_.connection ? X11RequestsIssued(x11_window_.connection) : 0;
@@ -199,7 +201,14 @@ void WindowDisplay::CollectEvents(KeyQueue& keys) {
         break;
       case SDL_KEYDOWN:
       case SDL_TEXTINPUT:
-        if (key_translator_.Translate(event, keys) == KeyEventOutcome::kCloseRequest) close_requested_ = true;
+        if (options_.input == WindowInput::kKeys) {
+          if (key_translator_.Translate(event, keys) == KeyEventOutcome::kCloseRequest) close_requested_ = true;
+        } else if (options_.input == WindowInput::kEndOnKeyOrButton && event.type == SDL_KEYDOWN) {
+          close_requested_ = true;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (options_.input == WindowInput::kEndOnKeyOrButton) close_requested_ = true;
         break;
       default:
         break;
@@ -294,7 +303,8 @@ void WindowDisplay::CloseGraphicsScreen() { HoldOffScreenSaver(false); }
 
 void WindowDisplay::HoldOffScreenSaver(bool hold) {
   // A show is watched; a text page left waiting for a key must not keep the monitor lit all night.
-  if (closed_ || DisplayLost() || hold == screen_saver_held_off_) return;
+  // A screen saver's own display never holds it off: the desktop's power saving must still act.
+  if (options_.let_desktop_idle || closed_ || DisplayLost() || hold == screen_saver_held_off_) return;
   screen_saver_held_off_ = hold;
   LetScreenSaverAct(window_, !hold);
 }
@@ -302,7 +312,7 @@ void WindowDisplay::HoldOffScreenSaver(bool hold) {
 void WindowDisplay::Shutdown(const VideoState& video) {
   if (closed_) return;
   HoldOffScreenSaver(false);
-  if (!PendingEnd().requested) {
+  if (options_.keep_last_screen && !PendingEnd().requested) {
     KeyQueue pressed;
     pacing_.Wait(*this, video, NowNs() + kLastScreenShownNs, true, pressed);
   }
@@ -314,7 +324,8 @@ void WindowDisplay::Close() {
   closed_ = true;
   if (x11_presenter_ && DisplayLost()) x11_presenter_->Abandon();
   x11_presenter_.reset();
-  // After a lost connection every call into SDL's video would fail again inside Xlib.
+  // After a lost connection every call into SDL's video would fail again inside Xlib. A window that another program
+  // made stays as it is: SDL neither hides nor destroys a window it did not make.
   if (!DisplayLost()) {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
