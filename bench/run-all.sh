@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every benchmark one after the other (steps, pace, terminal, window, browser) and
+# Runs every benchmark one after the other (steps, pace, terminal, window, saver, browser) and
 # ends with one table: each figure beside its target, PASS or MISS, and a last
 # line naming the misses. Exits non-zero when anything misses.
 # Usage: bench/run-all.sh [BUILD-DIR]   (default build; `make bench` passes its own)
@@ -7,11 +7,12 @@ set -uo pipefail
 build_dir=$(cd "${1:-build}" && pwd) || exit 1
 cd "$(dirname "$0")/.."
 # The lengths the benchmarks are judged at: pace 20 s a mode, terminal and
-# window 30 s a scenario, browser 20 s. About nine minutes in all, run one after the other
-# because side by side they would share the cores and skew the CPU figures.
+# saver 30 s and window 25 s a scenario, browser 20 s. About thirteen minutes in
+# all, run one after the other because side by side they would share the
+# cores and skew the CPU figures.
 pace_seconds=20
 terminal_seconds=30
-window_seconds=30
+window_seconds=25
 browser_seconds=20
 
 work=$(mktemp -d /tmp/dazzle-bench-all.XXXXXX)
@@ -35,6 +36,7 @@ run_bench steps-1e7- "$build_dir/bench/bench-steps" 10000000
 run_bench "" "$build_dir/bench/bench-pace" "$pace_seconds"
 run_bench "" bash bench/terminal/run.sh "$build_dir" "$terminal_seconds"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run.sh "$build_dir"
+run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/saver/run.sh "$build_dir"
 run_bench "" bash bench/browser/run.sh "$build_dir" "$browser_seconds"
 
 # The growth of resident memory from the short to the long steps run.
@@ -101,6 +103,17 @@ row "window idle menu: program CPU (%)" window-idle-menu-cpu-percent "<=" 0.2
 for size in 1024x768 320x200; do
   row "window $size show: pace ratio" "window-show-$size-pace-ratio" "<=" 1.02
 done
+# Drawing into the X window against pushing the surface, measured side by side, fresh and after a long night.
+row "window 1024x768 fresh: direct / surface CPU" window-direct-over-surface-fresh-cpu "<=" 1.05
+row "window 1024x768 fresh: direct / surface Xvfb CPU" window-direct-over-surface-fresh-xvfb-cpu "<=" 1.05
+row "window 1024x768 after 1 h: direct / surface CPU" window-direct-over-surface-1h-cpu "<=" 0.6
+row "window 1024x768 after 1 h: direct / surface Xvfb" window-direct-over-surface-1h-xvfb-cpu "<=" 0.3
+row "window 1024x768 after 8 h: direct / surface CPU" window-direct-over-surface-8h-cpu "<=" 0.6
+row "window 1024x768 after 8 h: direct / surface Xvfb" window-direct-over-surface-8h-xvfb-cpu "<=" 0.35
+for age in 1h 8h; do
+  row "window 1024x768 after $age: pace ratio" "window-show-1024x768-$age-pace-ratio" "<=" 1.02
+  row "window 1024x768 after $age: peak RSS (MiB)" "window-show-1024x768-$age-rss-mib" "<=" 40
+done
 row "window 1024x768 show: peak RSS (MiB)" window-show-1024x768-rss-mib "<=" 40
 row "window 320x200 show: peak RSS (MiB)" window-show-320x200-rss-mib "<=" 40
 row "window idle menu: peak RSS (MiB)" window-idle-menu-rss-mib "<=" 40
@@ -110,6 +123,13 @@ for screen in 1280x1024 1920x1080; do
   row "window 1024x768 show on $screen: Xvfb CPU (%)" "window-show-1024x768-on-$screen-xvfb-cpu-percent" - -
 done
 row "window idle menu on 1920x1080: program CPU (%)" window-idle-menu-on-1920x1080-cpu-percent - -
+row "saver 1024x768 on a 1920x1080 root: CPU (%)" saver-root-1024x768-at-1920x1080-cpu-percent - -
+row "window show 1024x768 at 1920x1080: CPU (%)" saver-show-1024x768-at-1920x1080-cpu-percent - -
+row "saver / window show CPU at 1920x1080" saver-over-show-cpu-1024x768-at-1920x1080 "<=" 1.1
+for signal in sigterm sigint sighup; do
+  row "saver ended after $signal (ms)" "saver-end-after-$signal-ms" "<=" 100
+done
+row "saver gone after -deactivate (ms)" saver-gone-after-deactivate-ms "<=" 1000
 row "browser wasm + js gzipped (KiB)" browser-wasm-js-gzip-kib "<=" 60
 row "browser first picture after navigation (ms)" browser-first-picture-ms "<=" 150
 row "browser 1024x768 show: pace ratio" browser-show-1024x768-pace-ratio "<=" 1.02
@@ -118,14 +138,19 @@ row "browser 1024x768 show: GPU process CPU (%)" browser-show-1024x768-gpu-cpu-p
 row "browser bare animated canvas: renderer CPU (%)" browser-bare-canvas-renderer-cpu-percent - -
 row "browser show / bare canvas: renderer CPU" browser-show-over-bare-renderer-cpu "<=" 1.3
 row "browser idle welcome / bare canvas: renderer CPU" browser-idle-over-bare-renderer-cpu "<=" 0.2
-# The picture fills over hours; these show what a long night costs. The
-# targets above are for a fresh show, so these are shown without one.
+# The picture fills over hours; these show what a long night costs, beside
+# the surface pushes' figures (their ratios have targets above).
 for age in 1h 8h; do
   [ "$age" = 1h ] && row "terminal 1024x768 after $age of lights: bytes/s" "terminal-1024x768-$age-bytes-per-second" - -
   row "terminal 1024x768 after $age: program CPU (%)" "terminal-1024x768-$age-program-cpu-percent" - -
   row "terminal 1024x768 after $age: tmux CPU (%)" "terminal-1024x768-$age-tmux-cpu-percent" - -
   row "window 1024x768 after $age of lights: program CPU (%)" "window-show-1024x768-$age-cpu-percent" - -
   row "window 1024x768 after $age: Xvfb CPU (%)" "window-show-1024x768-$age-xvfb-cpu-percent" - -
+  row "window 1024x768 after $age: X requests/s" "window-show-1024x768-$age-requests-per-second" - -
+  row "window 1024x768 after $age: Mpixels sent/s" "window-show-1024x768-$age-mega-pixels-per-second" - -
+  row "  surface pushes after $age: program CPU (%)" "window-show-1024x768-$age-surface-cpu-percent" - -
+  row "  surface pushes after $age: Xvfb CPU (%)" "window-show-1024x768-$age-surface-xvfb-cpu-percent" - -
+  row "  surface pushes after $age: Mpixels sent/s" "window-show-1024x768-$age-surface-mega-pixels-per-second" - -
 done
 
 if [ "${#misses[@]}" = 0 ]; then

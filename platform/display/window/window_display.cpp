@@ -13,6 +13,7 @@
 #include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/window/display_connection.h"
 #include "platform/display/window/screen_saver.h"
+#include "platform/display/window/foreign_window.h"
 #include "platform/signal_wake.h"
 
 namespace platform {
@@ -51,7 +52,13 @@ WindowDisplay::WindowDisplay(SDL_Window* window, int display_fd, const WindowDis
       display_fd_(display_fd),
       options_(options),
       opened_ns_(MonotonicNowNs()),
-      pacing_(FramePeriodNs(window)) {}
+      pacing_(FramePeriodNs(window)),
+      x11_window_(X11WindowOf(window)) {
+  if (options_.draw_into_x_window && x11_window_.connection != nullptr) {
+    x11_presenter_ = std::make_unique<X11DirectPresenter>(x11_window_);
+    if (!x11_presenter_->CanPaint()) x11_presenter_.reset();
+  }
+}
 
 WindowDisplay::~WindowDisplay() { Close(); }
 
@@ -61,7 +68,8 @@ EndRequest WindowDisplay::PendingEnd() {
   if (const int signal_number = CaughtTerminationSignal(); signal_number != 0)
     return EndRequest{true, 0, signal_number};
   if (DisplayLost()) return EndRequest{true, kScreenGoneExitCode, 0};
-  if (close_requested_) return EndRequest{true, 0, 0};
+  // A screen saver's window destroyed under it is the daemon's way of ending it, as a close is the user's.
+  if (close_requested_ || ForeignWindowGone()) return EndRequest{true, 0, 0};
   return {};
 }
 
@@ -83,7 +91,11 @@ bool WindowDisplay::TakeSurface() {
 }
 
 void WindowDisplay::Present(const VideoState& video) {
-  if (closed_ || DisplayLost()) return;
+  if (closed_ || DisplayLost() || ForeignWindowGone()) return;
+  // Flushing requests and pushing the surface can both read events off the connection.
+  input_may_wait_ = true;
+  const uint64_t requests_before = x11_window_.connection ? X11RequestsIssued(x11_window_.connection) : 0;
+  const uint64_t drawn_pixels_before = x11_presenter_ ? x11_presenter_->PixelsPainted() : 0;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   // SDL makes a new surface after a resize even before its event is read.
   if (surface == nullptr) return;
@@ -102,6 +114,7 @@ void WindowDisplay::Present(const VideoState& video) {
     dirty_.MarkAll();
     text_presenter_.Invalidate();
     graphics_presenter_.Invalidate();
+    if (x11_presenter_) x11_presenter_->Invalidate();
   }
   if (text) {
     const int64_t elapsed_ns = NowNs() - opened_ns_;
@@ -110,7 +123,7 @@ void WindowDisplay::Present(const VideoState& video) {
   } else if (width > 0 && height > 0) {
     if (options_.repaint_everything_each_present) {
       full_repaint_presenter_.Present(video, surface_, layout_, dirty_);
-    } else {
+    } else if (!x11_presenter_ || !x11_presenter_->Present(video, surface_, layout_, dirty_)) {
       graphics_presenter_.Present(video, surface_, layout_, dirty_);
     }
   }
@@ -119,19 +132,51 @@ void WindowDisplay::Present(const VideoState& video) {
   shown_palette_generation_ = video.palette_generation;
   shown_plot_count_ = video.plots.plot_count;
   shown_picture_epoch_ = video.plots.whole_picture_epoch;
+  PushChanges();
+  if (options_.counts != nullptr) CountPresent(requests_before, drawn_pixels_before);
+}
+
+void WindowDisplay::PushChanges() {
   if (dirty_.Empty()) return;
   const std::vector<ScreenRect> rects = dirty_.TakeRects();
   std::vector<SDL_Rect> sdl_rects(rects.size());
   for (size_t place = 0; place < rects.size(); ++place) {
     sdl_rects[place] = SDL_Rect{rects[place].x, rects[place].y, rects[place].width, rects[place].height};
   }
+  if (options_.counts != nullptr) {
+    ++options_.counts->surface_pushes;
+    for (const ScreenRect& rect : rects) options_.counts->pushed_pixels += uint64_t(rect.width) * rect.height;
+  }
   if (SDL_UpdateWindowSurfaceRects(window_, sdl_rects.data(), static_cast<int>(sdl_rects.size())) != 0) {
     surface_stale_ = true;  // the surface went away with a resize; take the new one next time
   }
 }
 
+void WindowDisplay::CountPresent(uint64_t requests_before, uint64_t drawn_pixels_before) {
+  if (x11_window_.connection == nullptr) return;
+  WindowPresentCounts& counts = *options_.counts;
+  const uint64_t requests = X11RequestsIssued(x11_window_.connection) - requests_before;
+  counts.x_requests += requests;
+  if (x11_presenter_) counts.drawn_pixels += x11_presenter_->PixelsPainted() - drawn_pixels_before;
+  if (requests > 0) ++counts.presents;
+}
+
 void WindowDisplay::CollectInput(KeyQueue& keys) {
+  // After a wake-up at the deadline with the connection quiet there is nothing to read: the show's own key poll
+  // and the next wake-up by the connection collect what comes later.
+  if (!input_may_wait_) return;
+  CollectEvents(keys);
+}
+
+void WindowDisplay::CollectEvents(KeyQueue& keys) {
   if (closed_ || DisplayLost()) return;
+  const bool client_queue_may_hold_input = input_may_wait_;
+  input_may_wait_ = display_fd_ < 0;
+  // SDL's pump reads the connection several times over; a look tells that nothing came, the usual case.
+  if (x11_window_.connection != nullptr && !X11EventsWaiting(x11_window_.connection, client_queue_may_hold_input) &&
+      SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+    return;
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -156,7 +201,14 @@ void WindowDisplay::CollectInput(KeyQueue& keys) {
         break;
       case SDL_KEYDOWN:
       case SDL_TEXTINPUT:
-        if (key_translator_.Translate(event, keys) == KeyEventOutcome::kCloseRequest) close_requested_ = true;
+        if (options_.input == WindowInput::kKeys) {
+          if (key_translator_.Translate(event, keys) == KeyEventOutcome::kCloseRequest) close_requested_ = true;
+        } else if (options_.input == WindowInput::kEndOnKeyOrButton && event.type == SDL_KEYDOWN) {
+          close_requested_ = true;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (options_.input == WindowInput::kEndOnKeyOrButton) close_requested_ = true;
         break;
       default:
         break;
@@ -203,13 +255,18 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
   }
   // SDL may have read events off the connection after the last collect (a round trip of its own): poll() on the
   // descriptor would not see them, so a key would wait for the deadline.
-  SDL_PumpEvents();
-  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Wake::kActivity;
+  if (input_may_wait_) {
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Wake::kActivity;
+  }
   pollfd watched[2] = {{display_fd_, POLLIN, 0}, {SignalWakeReadFd(), POLLIN, 0}};
   timespec timeout{};
   if (wake_ns >= 0) timeout = TimespecFromNs(std::max<int64_t>(wake_ns - NowNs(), 0));
   const int ready = ppoll(watched, 2, wake_ns >= 0 ? &timeout : nullptr, nullptr);
-  if (ready < 0) return errno == EINTR ? Wake::kSignal : Wake::kActivity;
+  if (ready < 0) {
+    input_may_wait_ = true;
+    return errno == EINTR ? Wake::kSignal : Wake::kActivity;
+  }
   if (watched[1].revents != 0) {
     DrainSignalWake();
     return Wake::kSignal;
@@ -218,7 +275,9 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
     ReportDisplayLost();
     return Wake::kActivity;
   }
-  return ready == 0 ? Wake::kDeadline : Wake::kActivity;
+  if (ready == 0) return Wake::kDeadline;
+  input_may_wait_ = true;
+  return Wake::kActivity;
 }
 
 EndRequest WindowDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
@@ -230,7 +289,7 @@ EndRequest WindowDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
 }
 
 EndRequest WindowDisplay::PollKeys(const VideoState& /*video*/, KeyQueue& keys) {
-  CollectInput(keys);
+  CollectEvents(keys);
   return PendingEnd();
 }
 
@@ -244,7 +303,8 @@ void WindowDisplay::CloseGraphicsScreen() { HoldOffScreenSaver(false); }
 
 void WindowDisplay::HoldOffScreenSaver(bool hold) {
   // A show is watched; a text page left waiting for a key must not keep the monitor lit all night.
-  if (closed_ || DisplayLost() || hold == screen_saver_held_off_) return;
+  // A screen saver's own display never holds it off: the desktop's power saving must still act.
+  if (options_.let_desktop_idle || closed_ || DisplayLost() || hold == screen_saver_held_off_) return;
   screen_saver_held_off_ = hold;
   LetScreenSaverAct(window_, !hold);
 }
@@ -252,7 +312,7 @@ void WindowDisplay::HoldOffScreenSaver(bool hold) {
 void WindowDisplay::Shutdown(const VideoState& video) {
   if (closed_) return;
   HoldOffScreenSaver(false);
-  if (!PendingEnd().requested) {
+  if (options_.keep_last_screen && !PendingEnd().requested) {
     KeyQueue pressed;
     pacing_.Wait(*this, video, NowNs() + kLastScreenShownNs, true, pressed);
   }
@@ -262,7 +322,10 @@ void WindowDisplay::Shutdown(const VideoState& video) {
 void WindowDisplay::Close() {
   if (closed_) return;
   closed_ = true;
-  // After a lost connection every call into SDL's video would fail again inside Xlib.
+  if (x11_presenter_ && DisplayLost()) x11_presenter_->Abandon();
+  x11_presenter_.reset();
+  // After a lost connection every call into SDL's video would fail again inside Xlib. A window that another program
+  // made stays as it is: SDL neither hides nor destroys a window it did not make.
   if (!DisplayLost()) {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/display/display.h"
 #include "platform/display/paced_wait.h"
@@ -16,6 +17,7 @@
 #include "platform/display/render/text_presenter.h"
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/open_window_display.h"
+#include "platform/display/window/x11_direct_presenter.h"
 #include "platform/runtime/termination_signals.h"
 
 namespace platform {
@@ -47,6 +49,10 @@ class WindowDisplay : public Display, private PacedScreen {
   bool TakeSurface();
   // Holds the desktop's screen saver and power saving off, or lets them act again.
   void HoldOffScreenSaver(bool hold);
+  // Takes everything the desktop sent so far, whatever the last wake-up was.
+  void CollectEvents(KeyQueue& keys);
+  void PushChanges();
+  void CountPresent(uint64_t requests_before, uint64_t drawn_pixels_before);
   void Close();
 
   TerminationSignalCatch termination_signals_;
@@ -71,6 +77,11 @@ class WindowDisplay : public Display, private PacedScreen {
   TextPresenter text_presenter_;
   GraphicsPresenter graphics_presenter_;
   FullRepaintPresenter full_repaint_presenter_;
+  X11Window x11_window_;                               // no connection when the window is not on X11
+  std::unique_ptr<X11DirectPresenter> x11_presenter_;  // null when the window is not on X11
+  // Input may wait that a sleep on the connection's descriptor would not show: it was on the connection at the last
+  // wake-up, or a present may have read it off the connection into a client-side queue.
+  bool input_may_wait_ = true;
   // What the last present showed, to tell whether the video state has moved on since.
   uint64_t shown_text_generation_ = 0;
   TextPhases shown_phases_;

@@ -275,8 +275,10 @@ TEST(WindowLostConnection, TheWaitEndsTheProgramWithTheScreenGoneExitCode) {
 TEST(WindowStart, ADisplayThatIsNotThereGivesNoWindowAndTheProgramSaysWhyItCannotStart) {
   XSession session;
   ASSERT_TRUE(session.ServerRunning());
-  session.KillServer();  // DISPLAY now names a server that is gone
-  session.StartProgram();
+  // A display number no server here takes (a killed server's number may be taken at once by a test beside this one).
+  ProgramStart start;
+  start.display_name = ":65000";
+  session.StartProgram(start);
   const auto end = session.WaitForProgramEnd(10000);
   ASSERT_TRUE(end) << "the program kept running without a screen";
   EXPECT_TRUE(end->exited);

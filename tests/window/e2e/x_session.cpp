@@ -50,7 +50,7 @@ void XSession::StartProgram(const ProgramStart& start) {
   program_pid_ = fork();
   if (program_pid_ == 0) {
     for (int signal_number : start.ignored_signals) signal(signal_number, SIG_IGN);
-    setenv("DISPLAY", server_.DisplayName().c_str(), 1);
+    setenv("DISPLAY", start.display_name.empty() ? server_.DisplayName().c_str() : start.display_name.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     // Without a session bus SDL holds the screen saver off through the X server, where the test can see it; and
     // the program must not reach the desktop session of whoever runs the tests.

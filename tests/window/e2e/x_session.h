@@ -26,6 +26,8 @@ struct ProgramStart {
   std::vector<std::string> arguments;
   // Signals the program finds ignored at start, as under nohup or in the background of a script.
   std::vector<int> ignored_signals;
+  // DISPLAY for the program when not this session's server.
+  std::string display_name;
 };
 
 // How a program run ended.
