@@ -33,17 +33,17 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-// The emulator's command line. DejaVu Sans Mono at these sizes (10x20 cells in xterm, 10x19 in st) draws the block
-// glyphs edge to edge, so a half's colour can be read anywhere inside it.
+// The emulator's command line. DejaVu Sans Mono at these sizes (10x20 or 5x10 cells in xterm, 10x19 in st) draws the
+// block glyphs edge to edge, so a half's colour can be read anywhere inside it.
 std::vector<std::string> EmulatorArguments(const EmulatorOptions& options, const std::string& script) {
   const std::string size = std::to_string(options.columns) + "x" + std::to_string(options.rows) + "+0+0";
   std::vector<std::string> arguments;
   if (options.emulator == Emulator::kXterm) {
-    arguments = {"xterm",      "-geometry", size,
-                 "-b",         "0",         "-bw",
-                 "0",          "-fa",       "DejaVu Sans Mono",
-                 "-fs",        "12",        "-T",
-                 kWindowTitle, "-xrm",      "XTerm*allowTitleOps: false"};
+    // clang-format off
+    arguments = {"xterm", "-geometry", size, "-b", "0", "-bw", "0",
+                 "-fa", "DejaVu Sans Mono", "-fs", std::to_string(options.xterm_font_size),
+                 "-T", kWindowTitle, "-xrm", "XTerm*allowTitleOps: false"};
+    // clang-format on
   } else {
     arguments = {"st", "-g", size, "-f", "DejaVu Sans Mono:pixelsize=16", "-t", kWindowTitle};
   }
@@ -71,7 +71,10 @@ std::vector<std::string> EmulatorEnvironment(const std::string& display_name, co
 }  // namespace
 
 EmulatorSession::EmulatorSession(const EmulatorOptions& options)
-    : columns_(options.columns), rows_(options.rows), border_(options.emulator == Emulator::kSt ? 2 : 0) {
+    : server_({options.screen}),
+      columns_(options.columns),
+      rows_(options.rows),
+      border_(options.emulator == Emulator::kSt ? 2 : 0) {
   if (!server_.Running()) return;
   char directory_template[] = "/tmp/dazzle-emulator-XXXXXX";
   if (mkdtemp(directory_template) == nullptr) return;
@@ -191,12 +194,12 @@ int LitHalves(const EmulatorSession& session, const testing_support::Screenshot&
   return lit;
 }
 
-int CellsWithTwoLights(const EmulatorSession& session, const testing_support::Screenshot& shot) {
+int CellsWithOneHalfLit(const EmulatorSession& session, const testing_support::Screenshot& shot) {
   int cells = 0;
   for (int row = 0; row < session.Rows(); ++row) {
     for (int column = 0; column < session.Columns(); ++column) {
       const ShownCell cell = session.CellIn(shot, column, row);
-      cells += cell.upper != kBlack && cell.lower != kBlack && cell.upper != cell.lower;
+      cells += (cell.upper == kBlack) != (cell.lower == kBlack);
     }
   }
   return cells;
@@ -212,6 +215,30 @@ bool ShowsTextPage(const EmulatorSession& session, const testing_support::Screen
     }
   }
   return true;
+}
+
+LightRuns MeasureLightRuns(const EmulatorSession& session, const testing_support::Screenshot& shot) {
+  LightRuns measured;
+  for (int column = 0; column < session.Columns(); ++column) {
+    uint32_t run_colour = kBlack;
+    int run_length = 0;
+    const auto end_run = [&] {
+      if (run_length == 0) return;
+      ++measured.runs;
+      if (run_length > 1) ++measured.taller_than_a_half;
+      run_length = 0;
+    };
+    for (int row = 0; row < session.Rows(); ++row) {
+      const ShownCell cell = session.CellIn(shot, column, row);
+      for (const uint32_t half : {cell.upper, cell.lower}) {
+        if (half != run_colour) end_run();
+        run_colour = half;
+        if (half != kBlack) ++run_length;
+      }
+    }
+    end_run();
+  }
+  return measured;
 }
 
 bool IsDacColour(uint32_t colour) {
@@ -230,8 +257,16 @@ std::optional<testing_support::Screenshot> WaitForWelcomePage(const EmulatorSess
 }
 
 std::optional<testing_support::Screenshot> WaitForLights(const EmulatorSession& session, int lit_halves) {
-  return session.WaitForScreen(
-      [&](const testing_support::Screenshot& shot) { return LitHalves(session, shot) >= lit_halves; });
+  return session.WaitForScreen([&](const testing_support::Screenshot& shot) {
+    // The text page's cells are all lit: a show has begun once most of them are black.
+    int black_page_cells = 0;
+    for (int row = 0; row < std::min(25, session.Rows()); ++row) {
+      for (int column = 0; column < std::min(80, session.Columns()); ++column) {
+        black_page_cells += session.CellIn(shot, column, row).most_common == kBlack;
+      }
+    }
+    return black_page_cells > 80 * 25 / 2 && LitHalves(session, shot) >= lit_halves;
+  });
 }
 
 }  // namespace terminal_testing

@@ -26,7 +26,9 @@ struct EmulatorOptions {
   // The emulator's own LANG, which decides whether it reads UTF-8.
   std::string emulator_locale = "C.UTF-8";
   std::vector<std::string> emulator_arguments;  // more for the emulator's command line
-  std::vector<std::string> arguments;           // the program's
+  int xterm_font_size = 12;                     // points of DejaVu Sans Mono in xterm: 12 gives 10x20 cells, 6 5x10
+  testing_support::ScreenSize screen{1280, 1024};
+  std::vector<std::string> arguments;  // the program's
 };
 
 // What a cell of the window shows: the colours at the middle of its upper and lower half, and its most common colour
@@ -89,12 +91,19 @@ class EmulatorSession {
 constexpr uint32_t kBlack = 0x000000;
 // How many cell halves of the window are not black: the lights of a show.
 int LitHalves(const EmulatorSession& session, const testing_support::Screenshot& shot);
-// How many cells show two different lights, one in each half: the picture at two pixels a cell.
-int CellsWithTwoLights(const EmulatorSession& session, const testing_support::Screenshot& shot);
+// How many cells show a light in one half and black in the other: a picture at two pixels a cell.
+int CellsWithOneHalfLit(const EmulatorSession& session, const testing_support::Screenshot& shot);
 // Whether every cell of the 80x25 page at the top left is mostly `background`, but the cell of the cursor (0-based;
 // the emulator draws it as it likes).
 bool ShowsTextPage(const EmulatorSession& session, const testing_support::Screenshot& shot, uint32_t background,
                    int cursor_column, int cursor_row);
+// The runs of lit halves down each column of cells, counted across the window: each light's block gives one a
+// column it covers, two halves or more tall when the picture is shown larger than one pixel a half.
+struct LightRuns {
+  int runs = 0;
+  int taller_than_a_half = 0;
+};
+LightRuns MeasureLightRuns(const EmulatorSession& session, const testing_support::Screenshot& shot);
 // Whether `colour` is one a VGA card puts out: each 8-bit level the expansion of a 6-bit DAC component.
 bool IsDacColour(uint32_t colour);
 
@@ -103,7 +112,7 @@ constexpr int kMenuCursorColumn = 45;
 constexpr int kMenuCursorRow = 14;
 // Waits for the welcome page with its cells in `background`; the screenshot that showed it.
 std::optional<testing_support::Screenshot> WaitForWelcomePage(const EmulatorSession& session, uint32_t background);
-// Waits for a show with at least `lit_halves` lights; the screenshot that showed them.
+// Waits for a show with at least `lit_halves` lights, the text page gone; the screenshot that showed them.
 std::optional<testing_support::Screenshot> WaitForLights(const EmulatorSession& session, int lit_halves);
 
 }  // namespace terminal_testing

@@ -1,9 +1,12 @@
 // A small model of a terminal for tests: it interprets the display's output
-// (cursor moves, SGR colours, erase, the DEC private modes) into a grid of
-// cells, and notes every character written and every write off the screen.
+// (cursor moves, SGR colours, erase, the DEC private modes, the start-up
+// queries) into a grid of cells, notes every character written and every
+// write off the screen, and answers queries as a terminal it is told to be.
 // Picture cells are read back as the colours of their two halves.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +33,23 @@ struct CellHalves {
 CellHalves HalvesOf(std::string_view glyph, const platform::TerminalColour& foreground,
                     const platform::TerminalColour& background);
 
+// How the model answers queries. By default it answers none, as a terminal that knows none of them.
+struct ModelAnswers {
+  bool device_attributes = false;  // DA1, and the cursor position report
+  bool utf8 = true;                // characters are read as UTF-8; else every byte is a character of its own
+  bool capabilities = false;       // XTGETTCAP: RGB known
+  bool rendition = false;          // DECRQSS of the SGR in force, 24-bit colours kept
+  std::map<int, int> mode_states;  // DECRQM: each mode's state, the others 0 (not recognised)
+  bool modes = false;              // DECRQM answered at all
+};
+
 class ScreenModel {
  public:
   ScreenModel(int columns, int rows);
+  // Answers queries from now on as `answers` says.
+  void AnswerAs(const ModelAnswers& answers) { answers_ = answers; }
+  // The answers to the queries applied since the last call.
+  std::string TakeAnswers();
 
   // Interprets `bytes` as the terminal would.
   void Apply(std::string_view bytes);
@@ -46,6 +63,12 @@ class ScreenModel {
   int CursorRow() const { return cursor_row_; }
   bool CursorVisible() const { return cursor_visible_; }
   bool OnAlternateScreen() const { return alternate_; }
+  // A DEC private mode as last set (true) or reset (false); empty when never touched.
+  std::optional<bool> PrivateMode(int mode) const;
+  // The queries applied so far, each as its bytes.
+  const std::vector<std::string>& Queries() const { return queries_; }
+  // Lines scrolled off the top by a line feed on the last row.
+  int LinesScrolled() const { return lines_scrolled_; }
   // Synchronized updates begun and not yet ended.
   int OpenSynchronizedUpdates() const { return open_synchronized_updates_; }
   // Characters written since the last ResetCounters.
@@ -58,6 +81,9 @@ class ScreenModel {
   void ControlSequence(std::string_view parameters, char final_byte);
   void SelectGraphicRendition(std::string_view parameters);
   void Put(std::string glyph);
+  void DeviceControlString(std::string_view body);
+  void LineFeed();
+  static std::string RenditionText(const ModelCell& pen);
 
   int columns_;
   int rows_;
@@ -72,6 +98,14 @@ class ScreenModel {
   int open_synchronized_updates_ = 0;
   int characters_written_ = 0;
   int writes_off_screen_ = 0;
+  std::map<int, bool> private_modes_;
+  std::vector<std::string> queries_;
+  ModelAnswers answers_;
+  std::string pending_answers_;
+  int saved_cursor_column_ = 0;
+  int saved_cursor_row_ = 0;
+  ModelCell saved_pen_;
+  int lines_scrolled_ = 0;
 };
 
 }  // namespace terminal_testing

@@ -105,9 +105,9 @@ bool GraphicsRenderer::Render(const VideoState& video, const std::array<PaletteC
   whole_repaint_ = false;
   if (cells.empty()) return false;
   AnsiOutput frame(out);
-  frame.BeginSynchronizedUpdate();
+  if (capabilities_.synchronized_output) frame.BeginSynchronizedUpdate();
   out.append(cells);
-  frame.EndSynchronizedUpdate();
+  if (capabilities_.synchronized_output) frame.EndSynchronizedUpdate();
   return true;
 }
 
