@@ -59,6 +59,7 @@ class ScreenModel {
   CellHalves HalvesAt(int column, int row) const;
   // The glyphs of one row, 0-based.
   std::string RowText(int row) const;
+  int Rows() const { return rows_; }
   int CursorColumn() const { return cursor_column_; }
   int CursorRow() const { return cursor_row_; }
   bool CursorVisible() const { return cursor_visible_; }
