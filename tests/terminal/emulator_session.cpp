@@ -83,13 +83,17 @@ EmulatorSession::EmulatorSession(const EmulatorOptions& options)
   std::ostringstream script;
   script << "cd " << Quoted(directory_) << "\n"
          << "ulimit -c 0\n"
+         << "stty -g > stty-before\n"
+         << options.before_program << "\n"
          << "env -u LC_ALL -u LC_CTYPE -u DISPLAY -u WAYLAND_DISPLAY "
          << (options.colour_term.empty() ? "-u COLORTERM" : "COLORTERM=" + Quoted(options.colour_term))
          << " TERM=" << Quoted(options.term) << " LANG=" << Quoted(options.locale)
-         << " sh -c 'echo $$ > program-pid; exec \"$0\" \"$@\"' " << Quoted(DAZZLE_PROGRAM_PATH);
+         << " sh -c 'echo $$ > program-pid; exec \"$0\" \"$@\"' " << Quoted(options.program);
   for (const std::string& argument : options.arguments) script << " " << Quoted(argument);
   script << "\n"
          << "echo $? > exit-code.new\n"
+         << "stty -g > stty-after\n"
+         << options.after_program << "\n"
          << "mv exit-code.new exit-code\n"
          // Keeps the window open to be read; ends with the emulator's hang-up.
          << "exec sleep 600\n";

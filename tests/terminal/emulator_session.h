@@ -25,10 +25,15 @@ struct EmulatorOptions {
   std::string locale = "C.UTF-8";
   // The emulator's own LANG, which decides whether it reads UTF-8.
   std::string emulator_locale = "C.UTF-8";
-  std::vector<std::string> emulator_arguments;  // more for the emulator's command line
-  int xterm_font_size = 12;                     // points of DejaVu Sans Mono in xterm: 12 gives 10x20 cells, 6 5x10
-  testing_support::ScreenSize screen{1280, 1024};
-  std::vector<std::string> arguments;  // the program's
+  std::vector<std::string> emulator_arguments;     // more for the emulator's command line
+  int xterm_font_size = 12;                        // points of DejaVu Sans Mono in xterm: 12 gives 10x20 cells, 6 5x10
+  testing_support::ScreenSize screen{1280, 1024};  // of the X server
+  std::string program = DAZZLE_PROGRAM_PATH;       // the program to run
+  std::vector<std::string> arguments;              // the program's
+  // Shell lines run in the work folder just before the program, and after it with its exit code not yet reported
+  // (WaitForExit waits for them too).
+  std::string before_program;
+  std::string after_program;
 };
 
 // What a cell of the window shows: the colours at the middle of its upper and lower half, and its most common colour
@@ -70,6 +75,13 @@ class EmulatorSession {
   int ProgramPid() const;
   // What the emulator wrote on its standard error so far (st reports sequences it does not know there).
   std::string EmulatorErrorOutput() const;
+  // The terminal settings (stty -g) before the program started and after it ended.
+  std::string SettingsBefore() const { return ReadFile("stty-before"); }
+  std::string SettingsAfter() const { return ReadFile("stty-after"); }
+  // The folder the program runs in, where the shell lines of the options may write.
+  const std::string& WorkFolder() const { return directory_; }
+  // A file the shell lines of the options wrote into the work folder; empty when there is none.
+  std::string WorkFile(const std::string& name) const { return ReadFile(name); }
   // Saves a screenshot of the window as a PNG file, to look at.
   void SaveWindow(const testing_support::Screenshot& shot, const std::string& path) const;
 
