@@ -85,6 +85,11 @@ for size in 1024x768 320x200 1024x768-256; do
   row "$label: tmux CPU (%)" "terminal-$size-tmux-cpu-percent" "<=" 10
   row "$label: pace ratio" "terminal-$size-pace-ratio" "<=" 1.02
 done
+# The start-up queries: what they add before the welcome page, against a start that asks nothing, in one run.
+row "terminal start-up, never answering: welcome page (ms)" terminal-start-silent-ms "<=" 150
+row "terminal start-up: queries add, never answering (ms)" terminal-start-silent-added-ms "<=" 100
+row "terminal start-up: queries add, answering (ms)" terminal-start-answering-added-ms "<=" 10
+row "terminal start-up, answering: welcome page (ms)" terminal-start-answering-ms - -
 # The terminal's picture against the upper half blocks alone, measured side by side in the same run.
 row "terminal 1024x768 after 8h: bytes/s" terminal-1024x768-8h-bytes-per-second "<=" 300000
 row "terminal 1024x768, 256 colours, after 8h: bytes/s" terminal-1024x768-256-8h-bytes-per-second "<=" 190000

@@ -9,7 +9,9 @@
 # the same load. Prints the output rate, frame rate, CPU of the program and
 # of the tmux server, and the pace against the pauses the show asked for,
 # leaving out the first second of each show (its first frame is the whole
-# picture, which a long show pays once).
+# picture, which a long show pays once). First, bench-terminal-start times
+# the start-up to the welcome page on pseudo-terminals that never answer the
+# program's queries, answer them, or are asked nothing.
 # Usage: bench/terminal/run.sh [BUILD-DIR] [SECONDS]
 set -euo pipefail
 build_dir=${1:-build}
@@ -17,6 +19,10 @@ seconds=${2:-30}
 program="$(cd "$build_dir" && pwd)/bench/terminal/bench-terminal-show"
 [ -x "$program" ] || { echo "bench-terminal-show not built in $build_dir" >&2; exit 1; }
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
+
+echo "== start-up to the welcome page"
+"$(cd "$build_dir" && pwd)/bench/terminal/bench-terminal-start" "$(cd "$build_dir" && pwd)/dazzle-beads" 15
+echo
 
 work=$(mktemp -d /tmp/dazzle-bench-terminal.XXXXXX)
 encodings=(fewest-bytes upper-half-blocks)

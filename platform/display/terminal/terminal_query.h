@@ -10,8 +10,8 @@
 
 namespace platform {
 
-// How long the start-up waits for the answers before it takes what came.
-constexpr int64_t kQueryAnswerWaitNs = 100'000'000;
+// How long the start-up waits for the answers before it takes what came: within 0.1 s with what comes around it.
+constexpr int64_t kQueryAnswerWaitNs = 90'000'000;
 
 // The queries for `questions`, ended by DA1; empty when nothing is asked. They leave nothing shown and the cursor
 // where it was, and ask for one cursor position report when `questions.utf8`.
