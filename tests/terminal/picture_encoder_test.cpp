@@ -41,13 +41,16 @@ PictureLayout LayoutOf(int columns, int rows, bool half_blocks = true, bool true
   return layout;
 }
 
+// Black as the layout's colours code it: 24 bits, or the 256-colour entry 16.
+uint32_t BlackCode(const PictureLayout& layout) { return layout.true_colour ? kBlack : 16; }
+
 // A model terminal erased in black, as the renderer leaves it before the first frame.
 ScreenModel BlackModel(const PictureLayout& layout) {
   ScreenModel model(layout.terminal_columns, layout.top_row + layout.rows + 1);
   std::string out;
   AnsiOutput output(out);
   output.ResetAttributes();
-  output.SetBackground(ColourOfCode(kBlack, layout.true_colour));
+  output.SetBackground(ColourOfCode(BlackCode(layout), layout.true_colour));
   output.EraseScreen();
   model.Apply(out);
   return model;
@@ -234,8 +237,11 @@ TEST(PictureEncoder, AnyChangeOfAnyPictureShowsExactlyInBothEncodings) {
     if (trial % 7 == 0) layout.visible_rows = 1 + static_cast<int>(random() % layout.rows);
     SCOPED_TRACE("trial " + std::to_string(trial));
 
-    // Few colours, so that cells often share one with the colours in force.
-    const uint32_t colours[] = {kBlack, kRed, kGreen, kBlue, true_colour ? 0xFFFF55u : 227u};
+    // Few colours, so that cells often share one with the colours in force: with 256 colours the fixed entries
+    // nearest to them (the first 16 have no known colour).
+    const uint32_t true_colours[] = {kBlack, kRed, kGreen, kBlue, 0xFFFF55u};
+    const uint32_t indexed_colours[] = {16, 124, 34, 19, 227};
+    const uint32_t* colours = true_colour ? true_colours : indexed_colours;
     auto random_cell = [&] {
       const uint32_t upper = colours[random() % 5];
       return PictureCell{upper, half_blocks && random() % 3 != 0 ? colours[random() % 5] : upper};
@@ -244,7 +250,7 @@ TEST(PictureEncoder, AnyChangeOfAnyPictureShowsExactlyInBothEncodings) {
     std::vector<PictureCell> cells(cell_count);
     for (PictureCell& cell : cells) cell = random_cell();
     ScreenModel model = BlackModel(layout);
-    std::vector<PictureCell> shown(cell_count, PictureCell{kBlack, kBlack});
+    std::vector<PictureCell> shown(cell_count, PictureCell{BlackCode(layout), BlackCode(layout)});
     for (int frame = 0; frame < 3; ++frame) {
       EncodeInto(layout, encoding, cells, shown, model);
       ASSERT_NO_FATAL_FAILURE(ExpectModelShows(model, layout, cells));
