@@ -136,6 +136,8 @@ TEST(TerminalCapabilities, OnlyWhatTheEnvironmentLeavesOpenIsAsked) {
       {"xterm-256color", "truecolor", "C.UTF-8", false, true, false},
       {"xterm-direct", "", "POSIX", false, true, true},
       {"tmux-256color", "", "en_US.UTF-8", true, true, false},
+      // GNU screen would pass the capability queries on to the terminal outside it.
+      {"screen-256color", "", "en_US.UTF-8", false, true, false},
       // st reports every DECRQM on its standard error; DCS strings it passes over in silence.
       {"st-256color", "", "C", true, false, true},
       {"stterm-256color", "", "C", true, false, true},

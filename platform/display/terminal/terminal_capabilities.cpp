@@ -44,6 +44,10 @@ bool NamesFewColours(std::string_view term) {
                                                  [&](std::string_view suffix) { return EndsWith(term, suffix); });
 }
 
+// GNU screen hands a device control string to the terminal outside it, which would answer for itself, not for
+// screen (tmux passes none on).
+bool NamesScreen(std::string_view term) { return StartsWith(term, "screen"); }
+
 // st reports every control sequence it does not know on its standard error, DECRQM among them.
 bool NamesSt(std::string_view term) { return term == "st" || StartsWith(term, "st-") || StartsWith(term, "stterm"); }
 
@@ -92,7 +96,7 @@ TerminalCapabilities JudgeCapabilities(const TerminalEnvironment& environment, c
 TerminalQuestions QuestionsFor(const TerminalEnvironment& environment) {
   const std::string term = Lowered(environment.term);
   TerminalQuestions questions;
-  questions.direct_colour = !EnvironmentSaysDirectColour(environment) && !NamesFewColours(term);
+  questions.direct_colour = !EnvironmentSaysDirectColour(environment) && !NamesFewColours(term) && !NamesScreen(term);
   questions.modes = !NamesPlainTerminal(term) && !NamesSt(term);
   // A terminal without cursor addressing could not show the program anyway; every other one reports the cursor.
   questions.utf8 = !LocaleSaysUtf8(environment.locale) && !term.empty() && term != "dumb";

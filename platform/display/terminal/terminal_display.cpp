@@ -99,7 +99,6 @@ TerminalAnswers TerminalDisplay::AskTerminal(const TerminalEnvironment& environm
 }
 
 void TerminalDisplay::ReadAnswers(int64_t deadline_ns, TerminalAnswers& answers) {
-  std::vector<TerminalEvent> events;
   char buffer[4096];
   while (answers_outstanding_ && CaughtTerminationSignal() == 0) {
     if (!output_.Flush()) return;
@@ -121,17 +120,21 @@ void TerminalDisplay::ReadAnswers(int64_t deadline_ns, TerminalAnswers& answers)
       decoder_.Feed(std::string_view(buffer, static_cast<size_t>(count)), NowNs());
     }
     if (count == 0 || (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return;
-    events.clear();
-    decoder_.DecodeEvents(NowNs(), events);
-    for (const TerminalEvent& event : events) {
-      if (const PcKey* key = std::get_if<PcKey>(&event)) {
-        early_keys_.push_back(*key);
-      } else {
-        TakeAnswer(std::get<TerminalReport>(event), answers);
-        if (answers.complete) answers_outstanding_ = false;
-      }
+    SortEvents(NowNs(), early_keys_, answers);
+  }
+}
+
+void TerminalDisplay::SortEvents(int64_t now_ns, KeyQueue& keys, TerminalAnswers& answers) {
+  events_.clear();
+  decoder_.DecodeEvents(now_ns, events_);
+  for (const TerminalEvent& event : events_) {
+    if (const PcKey* key = std::get_if<PcKey>(&event)) {
+      keys.push_back(*key);
+    } else {
+      TakeAnswer(std::get<TerminalReport>(event), answers);
     }
   }
+  if (answers.complete) answers_outstanding_ = false;
 }
 
 void TerminalDisplay::UseCapabilities(const TerminalCapabilities& capabilities) {
@@ -214,16 +217,7 @@ bool TerminalDisplay::ReadKeys(int64_t now_ns, KeyQueue& keys) {
   if (answers_outstanding_) {
     // The last answers may still come, long after the start-up stopped waiting; they are no keys either way.
     TerminalAnswers late;
-    std::vector<TerminalEvent> events;
-    decoder_.DecodeEvents(now_ns, events);
-    for (const TerminalEvent& event : events) {
-      if (const PcKey* key = std::get_if<PcKey>(&event)) {
-        keys.push_back(*key);
-      } else {
-        TakeAnswer(std::get<TerminalReport>(event), late);
-      }
-    }
-    if (late.complete) answers_outstanding_ = false;
+    SortEvents(now_ns, keys, late);
     return true;
   }
   decoder_.Decode(now_ns, keys);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/display.h"
 #include "platform/display/terminal/background_flash.h"
@@ -73,6 +74,8 @@ class TerminalDisplay : public Display {
   // Reads what the terminal sends until the answers are complete or `deadline_ns` passed; keys typed meanwhile are
   // kept for the first read of keys.
   void ReadAnswers(int64_t deadline_ns, TerminalAnswers& answers);
+  // Decodes what the terminal sent: keys to `keys`, answers to `answers`; notes when the answers are complete.
+  void SortEvents(int64_t now_ns, KeyQueue& keys, TerminalAnswers& answers);
   // Makes `capabilities` the terminal's: renderers and key decoder built for them, the keyboard modes set.
   void UseCapabilities(const TerminalCapabilities& capabilities);
   // Waits until `deadline_ns`, or with a negative deadline until a key is typed.
@@ -124,7 +127,8 @@ class TerminalDisplay : public Display {
   // The start-up queries are out and their last answer has not come yet.
   bool answers_outstanding_ = false;
   int64_t queries_sent_ns_ = 0;
-  KeyQueue early_keys_;  // typed while the start-up waited for answers
+  KeyQueue early_keys_;                // typed while the start-up waited for answers
+  std::vector<TerminalEvent> events_;  // the events being sorted, kept to reuse their storage
   uint64_t graphics_frames_written_ = 0;
 };
 
