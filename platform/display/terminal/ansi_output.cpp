@@ -108,6 +108,37 @@ void AnsiOutput::ResetInputModes() {
   out_.append("\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?1004l\x1b[?2004l");
 }
 
+void AnsiOutput::SetPrivateMode(int mode, bool on) {
+  out_.append("\x1b[?");
+  AppendNumber(mode);
+  out_.push_back(on ? 'h' : 'l');
+}
+
+void AnsiOutput::SaveCursor() { out_.append({0x1B, '7'}); }
+void AnsiOutput::RestoreCursor() { out_.append({0x1B, '8'}); }
+
+void AnsiOutput::RequestCapability(std::string_view name) {
+  // The name in hex, two digits a character.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out_.append("\x1bP+q");
+  for (const unsigned char character : name) {
+    out_.push_back(kDigits[character >> 4]);
+    out_.push_back(kDigits[character & 0x0F]);
+  }
+  out_.append("\x1b\\");
+}
+
+void AnsiOutput::RequestRendition() { out_.append("\x1bP$qm\x1b\\"); }
+
+void AnsiOutput::RequestPrivateModeState(int mode) {
+  out_.append("\x1b[?");
+  AppendNumber(mode);
+  out_.append("$p");
+}
+
+void AnsiOutput::RequestCursorPosition() { out_.append("\x1b[6n"); }
+void AnsiOutput::RequestDeviceAttributes() { out_.append("\x1b[c"); }
+
 namespace {
 
 int DigitCount(int number) {

@@ -1,6 +1,6 @@
 // The one place that knows the terminal's escape sequences: cursor moves,
-// colours, screen switches and modes, appended to a byte string that is
-// written to the terminal later.
+// colours, screen switches, modes and queries, appended to a byte string that
+// is written to the terminal later.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,12 @@
 #include <string_view>
 
 namespace platform {
+
+// xterm's private modes that the display asks about and switches besides the screens and the cursor.
+constexpr int kSynchronizedOutputMode = 2026;  // frames between brackets are shown whole
+constexpr int kMetaSendsEscapeMode = 1036;     // ESC before a key with Meta
+constexpr int kAltSendsEscapeMode = 1039;      // ESC before a key with Alt
+constexpr int kEightBitMetaMode = 1034;        // Meta sets a character's eighth bit
 
 // A colour as the terminal is told it: an ANSI number (0-15), an xterm 256-colour index, or 24-bit.
 struct TerminalColour {
@@ -62,6 +68,23 @@ class AnsiOutput {
   void LeaveAlternateScreen();
   // Switches off the keypad, cursor-key, mouse, focus and paste modes, at the start and at the end.
   void ResetInputModes();
+  // Sets (DECSET) or resets (DECRST) DEC private mode `mode`.
+  void SetPrivateMode(int mode, bool on);
+  // Saves the cursor's place and rendition (DECSC); RestoreCursor brings them back (DECRC).
+  void SaveCursor();
+  void RestoreCursor();
+
+  // Queries, answered on the terminal's input.
+  // XTGETTCAP: the terminfo capability `name`.
+  void RequestCapability(std::string_view name);
+  // DECRQSS: the SGR in force.
+  void RequestRendition();
+  // DECRQM: the state of DEC private mode `mode`.
+  void RequestPrivateModeState(int mode);
+  // DSR 6: the cursor's place.
+  void RequestCursorPosition();
+  // DA1: the primary device attributes, which terminals answer after every query sent before.
+  void RequestDeviceAttributes();
 
   // The style in force, or nullptr when not known (before the first SetStyle and after ResetAttributes).
   const CellStyle* StyleInForce() const { return style_known_ ? &style_ : nullptr; }

@@ -36,8 +36,9 @@ HandBackPlace HandBackPlaceFor(const VideoState& video, TerminalSize size) {
 }
 
 void AppendKeyboardModes(std::string& out, const TerminalCapabilities& capabilities) {
-  if (capabilities.set_meta_sends_escape) out.append("\x1b[?1036h");
-  if (capabilities.set_alt_sends_escape) out.append("\x1b[?1039h");
+  AnsiOutput output(out);
+  if (capabilities.set_meta_sends_escape) output.SetPrivateMode(kMetaSendsEscapeMode, true);
+  if (capabilities.set_alt_sends_escape) output.SetPrivateMode(kAltSendsEscapeMode, true);
 }
 
 void AppendEnterGraphics(std::string& out) {
@@ -62,8 +63,8 @@ void AppendGiveBack(std::string& out, const HandBackPlace& place, const Terminal
   AnsiOutput output(out);
   output.ResetAttributes();
   output.ResetInputModes();
-  if (capabilities.set_meta_sends_escape) out.append("\x1b[?1036l");
-  if (capabilities.set_alt_sends_escape) out.append("\x1b[?1039l");
+  if (capabilities.set_meta_sends_escape) output.SetPrivateMode(kMetaSendsEscapeMode, false);
+  if (capabilities.set_alt_sends_escape) output.SetPrivateMode(kAltSendsEscapeMode, false);
   output.MoveTo(place.row, place.column);
   // Output processing is off until the settings are put back: the line feed moves down without a carriage return.
   if (place.scroll_up) out.push_back('\n');

@@ -14,20 +14,15 @@ namespace {
 
 // The colour set and read back with DECRQSS: one no 256-colour terminal has, so that only a terminal that keeps
 // 24 bits gives it back.
-constexpr int kProbeRed = 1;
-constexpr int kProbeGreen = 2;
-constexpr int kProbeBlue = 3;
+constexpr uint8_t kProbeRed = 1;
+constexpr uint8_t kProbeGreen = 2;
+constexpr uint8_t kProbeBlue = 3;
 
 // The test character for UTF-8: the pound sign, U+00A3, as C2 A3. Both bytes are printable in every 8-bit
 // character set (no C1 control a terminal would act on), and the character is narrow in East Asian settings too.
 constexpr char kTwoByteCharacter[] = "\xc2\xa3";
 constexpr int kTestRow = 0;
 constexpr int kTestColumn = 0;
-
-constexpr int kSynchronizedOutputMode = 2026;
-constexpr int kMetaSendsEscapeMode = 1036;
-constexpr int kAltSendsEscapeMode = 1039;
-constexpr int kEightBitMetaMode = 1034;
 
 std::string HexOf(const std::string& text) {
   static const char kDigits[] = "0123456789ABCDEF";
@@ -112,35 +107,32 @@ std::string QueryBatch(const TerminalQuestions& questions) {
   AnsiOutput output(bytes);
   if (questions.direct_colour) {
     // One name a query: xterm stops at the first name it does not know.
-    bytes += "\x1bP+q" + HexOf("RGB") + "\x1b\\";
-    bytes += "\x1bP+q" + HexOf("Tc") + "\x1b\\";
-    bytes += "\x1b[38;2;" + std::to_string(kProbeRed) + ";" + std::to_string(kProbeGreen) + ";" +
-             std::to_string(kProbeBlue) + "m";
-    bytes += "\x1bP$qm\x1b\\";
+    output.RequestCapability("RGB");
+    output.RequestCapability("Tc");
+    CellStyle probe;
+    probe.foreground = TerminalColour{TerminalColour::Kind::kRgb, 0, kProbeRed, kProbeGreen, kProbeBlue};
+    output.SetStyle(probe);
+    output.RequestRendition();
     output.ResetAttributes();
   }
   if (questions.modes) {
     for (const int mode : {kSynchronizedOutputMode, kMetaSendsEscapeMode, kAltSendsEscapeMode, kEightBitMetaMode}) {
-      bytes += "\x1b[?" + std::to_string(mode) + "$p";
+      output.RequestPrivateModeState(mode);
     }
   }
   if (questions.utf8) {
     // The character at a known place, the report of where it left the cursor, then blanks over the one or two
     // columns it took; the cursor saved before and put back after.
-    bytes +=
-        "\x1b"
-        "7";
+    output.SaveCursor();
     output.ResetAttributes();
     output.MoveTo(kTestRow, kTestColumn);
-    bytes += kTwoByteCharacter;
-    bytes += "\x1b[6n";
+    output.Text(kTwoByteCharacter);
+    output.RequestCursorPosition();
     output.MoveTo(kTestRow, kTestColumn);
-    bytes += "  ";
-    bytes +=
-        "\x1b"
-        "8";
+    output.Text("  ");
+    output.RestoreCursor();
   }
-  bytes += "\x1b[c";
+  output.RequestDeviceAttributes();
   return bytes;
 }
 
