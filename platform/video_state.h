@@ -18,9 +18,7 @@ constexpr int kTextCellCount = kTextColumns * kTextRows;
 struct TextCell {
   uint8_t character = ' ';
   uint8_t attribute = 0x07;
-  bool operator==(const TextCell& other) const {
-    return character == other.character && attribute == other.attribute;
-  }
+  bool operator==(const TextCell& other) const { return character == other.character && attribute == other.attribute; }
   bool operator!=(const TextCell& other) const { return !(*this == other); }
 };
 
@@ -34,6 +32,9 @@ struct PaletteColour {
   }
   bool operator!=(const PaletteColour& other) const { return !(*this == other); }
 };
+
+// The DAC's 256 entries.
+using Palette = std::array<PaletteColour, 256>;
 
 enum class ScreenMode { kText, kGraphics };
 
@@ -59,15 +60,15 @@ struct VideoState {
 
   // Text page, row by row; survives while graphics is shown.
   std::array<TextCell, kTextCellCount> text{};
-  int cursor_column = 0;  // 0-based
-  int cursor_row = 0;     // 0-based
+  int cursor_column = 0;         // 0-based
+  int cursor_row = 0;            // 0-based
   uint64_t text_generation = 0;  // grows on every change of cells or cursor
 
   // Graphics page: one palette index a pixel, row by row.
   int graphics_width = 0;
   int graphics_height = 0;
   std::vector<uint8_t> framebuffer;
-  std::array<PaletteColour, 256> palette{};
+  Palette palette{};
   uint64_t palette_generation = 0;  // grows only when an entry really changes
   PlotJournal plots;
 

@@ -1,8 +1,9 @@
 // The program on the window display, with a display in between that counts
 // show steps, pauses and the pause time asked for, and writes the counts to
 // standard error on SIGUSR1, for bench/window/run.sh.
-// Usage: bench-window-show [--naive] [--prefill-steps N]
+// Usage: bench-window-show [--naive] [--renderer] [--prefill-steps N]
 //   --naive: whole-picture conversion on every present
+//   --renderer: an SDL renderer and a streaming texture even where the window has a surface of its own
 //   --prefill-steps N: the show's first N steps unshown and unpaused, then real time
 //                      ("prefilled" on standard error at the handover)
 #include <csignal>
@@ -10,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "bench/prefill_display.h"
-
 #include "platform/display/real_clock.h"
 #include "platform/display/window/open_window_display.h"
 #include "platform/machine.h"
@@ -84,16 +85,19 @@ int main(int argc, char** argv) {
   for (int argument = 1; argument < argc; ++argument) {
     if (std::strcmp(argv[argument], "--naive") == 0) {
       options.repaint_everything_each_present = true;
+    } else if (std::strcmp(argv[argument], "--renderer") == 0) {
+      options.canvas = platform::WindowCanvasChoice::kRenderer;
     } else if (std::strcmp(argv[argument], "--prefill-steps") == 0 && argument + 1 < argc) {
       prefill_steps = std::strtoull(argv[++argument], nullptr, 10);
     } else {
-      std::fprintf(stderr, "usage: bench-window-show [--naive] [--prefill-steps N]\n");
+      std::fprintf(stderr, "usage: bench-window-show [--naive] [--renderer] [--prefill-steps N]\n");
       return 2;
     }
   }
-  std::unique_ptr<platform::Display> window = platform::OpenWindowDisplay(options);
+  std::string why_not;
+  std::unique_ptr<platform::Display> window = platform::OpenWindowDisplay(options, why_not);
   if (!window) {
-    std::fprintf(stderr, "bench-window-show: no desktop display\n");
+    std::fprintf(stderr, "bench-window-show: no window: %s\n", why_not.c_str());
     return 1;
   }
   std::signal(SIGUSR1, WantCounts);

@@ -1,5 +1,5 @@
-// Starting SDL video and the one full-screen window, or saying that there is
-// no desktop to run on.
+// Starting SDL video and the full-screen windows, or saying why there are
+// none: no desktop named, or the driver that tried and SDL's own error.
 #include "platform/display/window/open_window_display.h"
 
 #include <SDL.h>
@@ -9,6 +9,9 @@
 
 #include "platform/display/real_clock.h"
 #include "platform/display/window/display_connection.h"
+#include "platform/display/window/idle_inhibit.h"
+#include "platform/display/window/picture_window.h"
+#include "platform/display/window/wayland_connection.h"
 #include "platform/display/window/window_display.h"
 
 namespace platform {
@@ -36,43 +39,51 @@ bool OnDesktop(const char* driver) {
 
 }  // namespace
 
-std::unique_ptr<Display> OpenWindowDisplay() { return OpenWindowDisplay(WindowDisplayOptions{}); }
+std::unique_ptr<Display> OpenWindowDisplay() {
+  std::string why_not;
+  return OpenWindowDisplay(WindowDisplayOptions{}, why_not);
+}
 
-std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options) {
+std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options, std::string& why_not) {
+  why_not.clear();
   const char* drivers = DesktopVideoDrivers();
   if (drivers == nullptr) return nullptr;
   // A driver the user chose through SDL_VIDEODRIVER is kept, whatever it is.
   const bool driver_chosen_by_user = Named("SDL_VIDEODRIVER");
+  const char* drivers_tried = driver_chosen_by_user ? std::getenv("SDL_VIDEODRIVER") : drivers;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
   // The program ends itself on termination signals; SDL must not turn them into quit events.
   SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-  // Draw into the window's own framebuffer, not through an OpenGL texture (still overridable from the environment).
+  // A window surface only where the desktop has one of its own, not one emulated through an OpenGL texture; where
+  // there is none, the window canvas uses a renderer (still overridable from the environment).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  // The picture's window must stay when a key goes to a black window on another display.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  LetDesktopIdleFromTheStart();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why_not = std::string(drivers_tried) + ": " + SDL_GetError();
+    return nullptr;
+  }
   if (!driver_chosen_by_user && !OnDesktop(SDL_GetCurrentVideoDriver())) {
+    why_not = std::string(drivers_tried) + ": SDL started the " + SDL_GetCurrentVideoDriver() + " driver instead";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
 
-  SDL_DisplayMode desktop{};
-  SDL_Window* window = nullptr;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-    // Without a window manager a smaller window would stay small, so ask for the desktop's size.
-    window = SDL_CreateWindow("Dazzle Beads", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP);
-  }
-  SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
-  if (surface == nullptr || surface->format->BytesPerPixel != 4) {
-    if (window != nullptr) SDL_DestroyWindow(window);
+  std::string error;
+  PictureWindow picture = OpenPictureWindow(options.canvas, error);
+  if (picture.window == nullptr) {
+    why_not = std::string(SDL_GetCurrentVideoDriver()) + ": " + (error.empty() ? "no reason given" : error);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
 
-  const int display_fd = WatchDisplayConnection(window);
+  std::unique_ptr<WaylandConnection> wayland = WaylandConnection::Of(picture.window);
+  const int display_fd = wayland != nullptr ? wayland->Descriptor() : WatchDisplayConnection(picture.window);
   UseFineTimerSlack();
-  return std::make_unique<WindowDisplay>(window, display_fd, options);
+  return std::make_unique<WindowDisplay>(std::move(picture), std::move(wayland), display_fd, options);
 }
 
 }  // namespace platform

@@ -2,21 +2,29 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/display/display.h"
 
 namespace platform {
 
+// What a window is drawn through.
+enum class WindowCanvasChoice {
+  kWindowSurfaceWhereOffered,  // the window's own framebuffer, and an SDL renderer where there is none (Wayland)
+  kRenderer,                   // always an SDL renderer; for measurements
+};
+
 // How the window display presents the graphics picture.
 struct WindowDisplayOptions {
   // Converts the whole framebuffer on every present instead of only what changed; for measurements.
   bool repaint_everything_each_present = false;
+  WindowCanvasChoice canvas = WindowCanvasChoice::kWindowSurfaceWhereOffered;
 };
 
-// A full-screen window on the desktop, or nullptr when neither DISPLAY nor WAYLAND_DISPLAY is set or SDL video cannot
-// start.
+// Full-screen windows on the desktop, the picture on the display the user is at and black on every other; nullptr
+// when there is none to open, with the reason in `why_not` (empty when neither DISPLAY nor WAYLAND_DISPLAY is set).
+std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options, std::string& why_not);
+// The same with the usual options, the reason dropped.
 std::unique_ptr<Display> OpenWindowDisplay();
-// The same with `options`.
-std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options);
 
 }  // namespace platform

@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 
 #include "platform/display/real_clock.h"
-#include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/window/display_connection.h"
 #include "platform/signal_wake.h"
 
@@ -19,7 +17,8 @@ namespace {
 
 // The window stays after a normal end, so the farewell or a notice can be read; a key ends it sooner.
 constexpr int64_t kLastScreenShownNs = 3'000'000'000;
-// Without a descriptor to wait on, SDL's waits are cut into slices so signals are noticed.
+// Without a descriptor to wait on, SDL's waits are cut into slices so signals are noticed; the same slices while a
+// key is held under Wayland, whose key repeat SDL makes only while it is pumped.
 constexpr int kLongestSdlWaitMs = 10;
 // The frame rate when the desktop does not say its own.
 constexpr int kUsualRefreshRateHz = 60;
@@ -45,12 +44,18 @@ bool SignalWakePending() {
 
 }  // namespace
 
-WindowDisplay::WindowDisplay(SDL_Window* window, int display_fd, const WindowDisplayOptions& options)
-    : window_(window),
+WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int display_fd,
+                             const WindowDisplayOptions& options)
+    : picture_(std::move(picture)),
+      wayland_(std::move(wayland)),
       display_fd_(display_fd),
       options_(options),
       opened_ns_(MonotonicNowNs()),
-      pacing_(FramePeriodNs(window)) {}
+      idle_inhibit_(std::make_unique<IdleInhibit>(picture_.window)),
+      black_windows_(picture_.window, options.canvas),
+      pacing_(FramePeriodNs(picture_.window)) {
+  black_windows_.Reconcile();
+}
 
 WindowDisplay::~WindowDisplay() { Close(); }
 
@@ -64,69 +69,84 @@ EndRequest WindowDisplay::PendingEnd() {
   return {};
 }
 
-bool WindowDisplay::TakeSurface() {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr || surface->format->BytesPerPixel != 4) return false;
-  surface_.pixels = static_cast<uint32_t*>(surface->pixels);
-  surface_.width = surface->w;
-  surface_.height = surface->h;
-  surface_.pitch_pixels = surface->pitch / 4;
-  surface_.format.red_shift = surface->format->Rshift;
-  surface_.format.green_shift = surface->format->Gshift;
-  surface_.format.blue_shift = surface->format->Bshift;
-  surface_must_lock_ = SDL_MUSTLOCK(surface);
-  dirty_.Reset(surface_.width, surface_.height);
-  shown_width_ = -1;  // lay the picture out again on the new surface
-  surface_stale_ = false;
-  return true;
+void WindowDisplay::NoteBackgroundFlash(const VideoState& video) {
+  if (video.mode == ScreenMode::kGraphics) flash_.Note(video.palette[0]);
 }
 
 void WindowDisplay::Present(const VideoState& video) {
   if (closed_ || DisplayLost()) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  // SDL makes a new surface after a resize even before its event is read.
-  if (surface == nullptr) return;
-  if (surface->pixels != surface_.pixels) surface_stale_ = true;
-  if (surface_stale_ && !TakeSurface()) return;
   const bool text = video.mode == ScreenMode::kText;
   const int width = text ? kTextPictureWidth : video.graphics_width;
   const int height = text ? kTextPictureHeight : video.graphics_height;
-  if (surface_must_lock_) SDL_LockSurface(surface);
-  if (video.mode != shown_mode_ || width != shown_width_ || height != shown_height_) {
+  WindowCanvas& canvas = *picture_.canvas;
+  if (!canvas.BeginFrame(width, height)) return;
+  const PixelSurface& surface = canvas.Surface();
+  const PictureLayout& layout = canvas.Layout();
+  if (canvas.Fresh() || video.mode != shown_mode_ || width != shown_width_ || height != shown_height_) {
     shown_mode_ = video.mode;
     shown_width_ = width;
     shown_height_ = height;
-    layout_ = LayOutPicture(width, height, surface_.width, surface_.height);
-    ClearSurface(surface_);
+    dirty_.Reset(surface.width, surface.height);
     dirty_.MarkAll();
     text_presenter_.Invalidate();
     graphics_presenter_.Invalidate();
   }
   if (text) {
     const int64_t elapsed_ns = NowNs() - opened_ns_;
-    text_presenter_.Present(video, elapsed_ns, surface_, layout_, dirty_);
+    text_presenter_.Present(video, elapsed_ns, surface, layout, dirty_);
     shown_phases_ = PhasesAt(elapsed_ns);
-  } else if (width > 0 && height > 0) {
+  } else {
+    frame_palette_ = video.palette;
+    // A flash of the background that ended between frames still gets one frame.
+    frame_palette_[0] = flash_.BackgroundForFrame(video.palette[0]);
     if (options_.repaint_everything_each_present) {
-      full_repaint_presenter_.Present(video, surface_, layout_, dirty_);
+      full_repaint_presenter_.Present(video, frame_palette_, surface, layout, dirty_);
     } else {
-      graphics_presenter_.Present(video, surface_, layout_, dirty_);
+      graphics_presenter_.Present(video, frame_palette_, surface, layout, dirty_);
     }
   }
-  if (surface_must_lock_) SDL_UnlockSurface(surface);
   shown_text_generation_ = video.text_generation;
   shown_palette_generation_ = video.palette_generation;
   shown_plot_count_ = video.plots.plot_count;
   shown_picture_epoch_ = video.plots.whole_picture_epoch;
-  if (dirty_.Empty()) return;
-  const std::vector<ScreenRect> rects = dirty_.TakeRects();
-  std::vector<SDL_Rect> sdl_rects(rects.size());
-  for (size_t place = 0; place < rects.size(); ++place) {
-    sdl_rects[place] = SDL_Rect{rects[place].x, rects[place].y, rects[place].width, rects[place].height};
+  canvas.EndFrame(dirty_);
+}
+
+void WindowDisplay::NoteWindowEvent(const SDL_WindowEvent& event) {
+  const bool picture_window = event.windowID == SDL_GetWindowID(picture_.window);
+  const auto note = [&](WindowChange change) {
+    if (picture_window) {
+      picture_.canvas->NoteWindowChange(change);
+    } else {
+      black_windows_.NoteWindowChange(event.windowID, change);
+    }
+  };
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      // Closing any of the windows ends the program, as closing the picture's does.
+      close_requested_ = true;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      note(WindowChange::kResized);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      note(WindowChange::kExposed);
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      black_windows_.Reconcile();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      held_keys_.reset();  // their releases go to another window, or to none of the program's
+      break;
+    default:
+      break;
   }
-  if (SDL_UpdateWindowSurfaceRects(window_, sdl_rects.data(), static_cast<int>(sdl_rects.size())) != 0) {
-    surface_stale_ = true;  // the surface went away with a resize; take the new one next time
-  }
+}
+
+void WindowDisplay::NoteHeldKey(const SDL_KeyboardEvent& event) {
+  const size_t scancode = static_cast<size_t>(event.keysym.scancode);
+  if (scancode < held_keys_.size()) held_keys_[scancode] = event.type == SDL_KEYDOWN;
 }
 
 void WindowDisplay::CollectInput(KeyQueue& keys) {
@@ -138,22 +158,25 @@ void WindowDisplay::CollectInput(KeyQueue& keys) {
         close_requested_ = true;
         break;
       case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            close_requested_ = true;
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED:
-            surface_stale_ = true;
-            break;
-          case SDL_WINDOWEVENT_EXPOSED:
-            dirty_.MarkAll();
-            break;
-          default:
-            break;
+        NoteWindowEvent(event.window);
+        break;
+      case SDL_DISPLAYEVENT:
+        // A display came or went: a black window appears or goes.
+        if (event.display.event == SDL_DISPLAYEVENT_CONNECTED || event.display.event == SDL_DISPLAYEVENT_DISCONNECTED) {
+          black_windows_.Reconcile();
         }
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        picture_.canvas->NoteWindowChange(WindowChange::kRendererReset);
+        break;
+      case SDL_KEYUP:
+        NoteHeldKey(event.key);
+        break;
       case SDL_KEYDOWN:
+        NoteHeldKey(event.key);
+        if (key_translator_.Translate(event, keys) == KeyEventOutcome::kCloseRequest) close_requested_ = true;
+        break;
       case SDL_TEXTINPUT:
         if (key_translator_.Translate(event, keys) == KeyEventOutcome::kCloseRequest) close_requested_ = true;
         break;
@@ -161,19 +184,25 @@ void WindowDisplay::CollectInput(KeyQueue& keys) {
         break;
     }
   }
+  // SDL answers a broken Wayland connection with a quit event; it is a lost display, not a close.
+  if (wayland_ != nullptr && wayland_->Broken()) {
+    ReportDisplayLost();
+    return;
+  }
+  black_windows_.ShowOwed();
 }
 
 bool WindowDisplay::ChangePending(const VideoState& video, int64_t now_ns) {
   if (closed_ || DisplayLost()) return false;
-  if (surface_stale_ || !dirty_.Empty()) return true;
+  if (picture_.canvas->FrameOwed() || !dirty_.Empty()) return true;
   const bool text = video.mode == ScreenMode::kText;
   if (video.mode != shown_mode_ || (text ? kTextPictureWidth : video.graphics_width) != shown_width_ ||
       (text ? kTextPictureHeight : video.graphics_height) != shown_height_) {
     return true;
   }
   if (text) return video.text_generation != shown_text_generation_ || !(PhasesAt(now_ns - opened_ns_) == shown_phases_);
-  return video.palette_generation != shown_palette_generation_ || video.plots.plot_count != shown_plot_count_ ||
-         video.plots.whole_picture_epoch != shown_picture_epoch_;
+  return flash_.NeedsFrame() || video.palette_generation != shown_palette_generation_ ||
+         video.plots.plot_count != shown_plot_count_ || video.plots.whole_picture_epoch != shown_picture_epoch_;
 }
 
 int64_t WindowDisplay::NextChangeByItselfNs(const VideoState& video, int64_t now_ns) {
@@ -204,11 +233,19 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
   // descriptor would not see them, so a key would wait for the deadline.
   SDL_PumpEvents();
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Wake::kActivity;
+  if (wayland_ != nullptr && !wayland_->PrepareRead()) return Wake::kActivity;
+  int64_t sleep_until_ns = wake_ns;
+  if (wayland_ != nullptr && held_keys_.any()) {
+    const int64_t repeat_check_ns = NowNs() + int64_t{kLongestSdlWaitMs} * 1'000'000;
+    sleep_until_ns = sleep_until_ns < 0 ? repeat_check_ns : std::min(sleep_until_ns, repeat_check_ns);
+  }
   pollfd watched[2] = {{display_fd_, POLLIN, 0}, {SignalWakeReadFd(), POLLIN, 0}};
   timespec timeout{};
-  if (wake_ns >= 0) timeout = TimespecFromNs(std::max<int64_t>(wake_ns - NowNs(), 0));
-  const int ready = ppoll(watched, 2, wake_ns >= 0 ? &timeout : nullptr, nullptr);
-  if (ready < 0) return errno == EINTR ? Wake::kSignal : Wake::kActivity;
+  if (sleep_until_ns >= 0) timeout = TimespecFromNs(std::max<int64_t>(sleep_until_ns - NowNs(), 0));
+  const int ready = ppoll(watched, 2, sleep_until_ns >= 0 ? &timeout : nullptr, nullptr);
+  const int poll_errno = errno;
+  if (wayland_ != nullptr) wayland_->FinishRead(ready > 0 && (watched[0].revents & POLLIN) != 0);
+  if (ready < 0) return poll_errno == EINTR ? Wake::kSignal : Wake::kActivity;
   if (watched[1].revents != 0) {
     DrainSignalWake();
     return Wake::kSignal;
@@ -217,28 +254,35 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
     ReportDisplayLost();
     return Wake::kActivity;
   }
-  return ready == 0 ? Wake::kDeadline : Wake::kActivity;
+  if (ready == 0) return wake_ns >= 0 && NowNs() >= wake_ns ? Wake::kDeadline : Wake::kActivity;
+  return Wake::kActivity;
 }
 
 EndRequest WindowDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
+  NoteBackgroundFlash(video);
   return pacing_.Wait(*this, video, std::max<int64_t>(deadline_ns, 0), false, keys);
 }
 
 EndRequest WindowDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
+  NoteBackgroundFlash(video);
   return pacing_.Wait(*this, video, PacedWait::kNoDeadline, true, keys);
 }
 
-EndRequest WindowDisplay::PollKeys(const VideoState& /*video*/, KeyQueue& keys) {
+EndRequest WindowDisplay::PollKeys(const VideoState& video, KeyQueue& keys) {
+  NoteBackgroundFlash(video);
   CollectInput(keys);
   return PendingEnd();
 }
 
 GraphicsOffer WindowDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/) {
+  flash_.Forget();
+  // The show keeps the desktop awake; the welcome page and the farewell let it sleep.
+  idle_inhibit_->HoldOff();
   // Every size is scaled into the 4:3 picture, so every size is offered.
   return GraphicsOffer::kOffered;
 }
 
-void WindowDisplay::CloseGraphicsScreen() {}
+void WindowDisplay::CloseGraphicsScreen() { idle_inhibit_->Release(); }
 
 void WindowDisplay::Shutdown(const VideoState& video) {
   if (closed_) return;
@@ -253,8 +297,15 @@ void WindowDisplay::Close() {
   if (closed_) return;
   closed_ = true;
   // After a lost connection every call into SDL's video would fail again inside Xlib.
-  if (!DisplayLost()) {
-    SDL_DestroyWindow(window_);
+  if (DisplayLost()) {
+    idle_inhibit_->Abandon();
+    black_windows_.Abandon();
+    static_cast<void>(picture_.canvas.release());
+  } else {
+    idle_inhibit_.reset();  // the inhibitor goes before the surface it was made on
+    black_windows_.CloseAll();
+    picture_.canvas.reset();
+    SDL_DestroyWindow(picture_.window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   termination_signals_.Release();

@@ -1,0 +1,47 @@
+// Holding off the desktop's screen saver and power saving while a show runs,
+// and letting the desktop idle again when it ends. SDL 2 cannot be left to do
+// it alone: it holds idle off from its start unless told not to, and on
+// Wayland the idle inhibitor it makes stays once made; there the program makes
+// and destroys its own.
+#pragma once
+
+#include <SDL.h>
+
+struct wl_display;
+struct wl_event_queue;
+struct wl_surface;
+struct zwp_idle_inhibit_manager_v1;
+struct zwp_idle_inhibitor_v1;
+
+namespace platform {
+
+// Before SDL video starts: SDL must not hold off the desktop's idle by itself.
+void LetDesktopIdleFromTheStart();
+
+class IdleInhibit {
+ public:
+  // Holds idle off through `window` when asked, on the desktop the window is on.
+  explicit IdleInhibit(SDL_Window* window);
+  ~IdleInhibit();
+  IdleInhibit(const IdleInhibit&) = delete;
+  IdleInhibit& operator=(const IdleInhibit&) = delete;
+
+  // Keeps the desktop from idling (screen saver, blanking, power saving) until Release.
+  void HoldOff();
+  // Lets the desktop idle again.
+  void Release();
+  // Forgets the desktop without a word to it, for a connection that is gone.
+  void Abandon();
+  // True while idle is held off.
+  bool HeldOff() const { return held_off_; }
+
+ private:
+  wl_display* display_ = nullptr;
+  wl_event_queue* queue_ = nullptr;
+  wl_surface* surface_ = nullptr;
+  zwp_idle_inhibit_manager_v1* manager_ = nullptr;
+  zwp_idle_inhibitor_v1* inhibitor_ = nullptr;
+  bool held_off_ = false;
+};
+
+}  // namespace platform

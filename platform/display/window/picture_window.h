@@ -1,0 +1,23 @@
+// Opening the window that shows the picture, full-screen on the display the
+// user is at: under X11 the one holding the pointer, under Wayland the output
+// the compositor gives a new window (its focused one), else the primary.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/display/window/window_canvas.h"
+
+namespace platform {
+
+struct PictureWindow {
+  SDL_Window* window = nullptr;
+  std::unique_ptr<WindowCanvas> canvas;
+};
+
+// The picture's window with its canvas, full screen; no window when none can be had, with SDL's reason in `why_not`.
+PictureWindow OpenPictureWindow(WindowCanvasChoice choice, std::string& why_not);
+
+}  // namespace platform
