@@ -7,22 +7,21 @@
 
 #include <SDL.h>
 
-struct wl_display;
-struct wl_event_queue;
 struct wl_surface;
-struct zwp_idle_inhibit_manager_v1;
 struct zwp_idle_inhibitor_v1;
 
 namespace platform {
+
+class WaylandConnection;
 
 // Before SDL video starts: SDL must not hold off the desktop's idle by itself.
 void LetDesktopIdleFromTheStart();
 
 class IdleInhibit {
  public:
-  // Holds idle off through `window` when asked, on the desktop the window is on.
-  explicit IdleInhibit(SDL_Window* window);
-  ~IdleInhibit();
+  // Holds idle off through `window`; `wayland` is its Wayland connection, or nullptr.
+  IdleInhibit(SDL_Window* window, WaylandConnection* wayland);
+  ~IdleInhibit() { Release(); }
   IdleInhibit(const IdleInhibit&) = delete;
   IdleInhibit& operator=(const IdleInhibit&) = delete;
 
@@ -32,14 +31,10 @@ class IdleInhibit {
   void Release();
   // Forgets the desktop without a word to it, for a connection that is gone.
   void Abandon();
-  // True while idle is held off.
-  bool HeldOff() const { return held_off_; }
 
  private:
-  wl_display* display_ = nullptr;
-  wl_event_queue* queue_ = nullptr;
+  WaylandConnection* wayland_ = nullptr;  // set when the compositor speaks the idle-inhibit protocol
   wl_surface* surface_ = nullptr;
-  zwp_idle_inhibit_manager_v1* manager_ = nullptr;
   zwp_idle_inhibitor_v1* inhibitor_ = nullptr;
   bool held_off_ = false;
 };

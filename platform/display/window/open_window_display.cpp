@@ -11,7 +11,6 @@
 #include "platform/display/window/display_connection.h"
 #include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/picture_window.h"
-#include "platform/display/window/wayland_connection.h"
 #include "platform/display/window/window_display.h"
 
 namespace platform {
@@ -80,10 +79,10 @@ std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options, 
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
 
-  std::unique_ptr<WaylandConnection> wayland = WaylandConnection::Of(picture.window);
-  const int display_fd = wayland != nullptr ? wayland->Descriptor() : WatchDisplayConnection(picture.window);
+  const int display_fd =
+      picture.wayland != nullptr ? picture.wayland->Descriptor() : WatchDisplayConnection(picture.window);
   UseFineTimerSlack();
-  return std::make_unique<WindowDisplay>(std::move(picture), std::move(wayland), display_fd, options);
+  return std::make_unique<WindowDisplay>(std::move(picture), display_fd, options);
 }
 
 }  // namespace platform

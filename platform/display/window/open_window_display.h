@@ -10,15 +10,15 @@ namespace platform {
 
 // What a window is drawn through.
 enum class WindowCanvasChoice {
-  kWindowSurfaceWhereOffered,  // the window's own framebuffer, and an SDL renderer where there is none (Wayland)
-  kRenderer,                   // always an SDL renderer; for measurements
+  kOwnFramebuffer,  // the window's own framebuffer (X11's window surface, Wayland's shared memory), else a renderer
+  kRenderer,        // an SDL renderer scaling a texture of the picture's size; for measurements
 };
 
 // How the window display presents the graphics picture.
 struct WindowDisplayOptions {
   // Converts the whole framebuffer on every present instead of only what changed; for measurements.
   bool repaint_everything_each_present = false;
-  WindowCanvasChoice canvas = WindowCanvasChoice::kWindowSurfaceWhereOffered;
+  WindowCanvasChoice canvas = WindowCanvasChoice::kOwnFramebuffer;
 };
 
 // Full-screen windows on the desktop, the picture on the display the user is at and black on every other; nullptr

@@ -28,7 +28,7 @@ void OutputWindows::Open(int display_index) {
                                         SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (window == nullptr) return;
   std::string why_not;
-  std::unique_ptr<WindowCanvas> canvas = MakeWindowCanvas(window, choice_, why_not);
+  std::unique_ptr<WindowCanvas> canvas = MakeWindowCanvas(window, choice_, wayland_, why_not);
   if (canvas == nullptr) {
     SDL_DestroyWindow(window);
     return;

@@ -14,9 +14,10 @@ namespace platform {
 
 class OutputWindows {
  public:
-  // Black windows beside `picture_window`, drawn through canvases that `choice` asks for.
-  OutputWindows(SDL_Window* picture_window, WindowCanvasChoice choice)
-      : picture_window_(picture_window), choice_(choice) {}
+  // Black windows beside `picture_window`, drawn through canvases that `choice` asks for; `wayland` is the
+  // picture window's Wayland connection, or nullptr.
+  OutputWindows(SDL_Window* picture_window, WindowCanvasChoice choice, WaylandConnection* wayland)
+      : picture_window_(picture_window), choice_(choice), wayland_(wayland) {}
   ~OutputWindows() { CloseAll(); }
   OutputWindows(const OutputWindows&) = delete;
   OutputWindows& operator=(const OutputWindows&) = delete;
@@ -48,6 +49,7 @@ class OutputWindows {
 
   SDL_Window* picture_window_;
   WindowCanvasChoice choice_;
+  WaylandConnection* wayland_;
   std::vector<BlackWindow> windows_;
 };
 

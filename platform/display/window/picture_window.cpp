@@ -53,15 +53,17 @@ PictureWindow OpenPictureWindow(WindowCanvasChoice choice, std::string& why_not)
     why_not = SDL_GetError();
     return picture;
   }
-  picture.canvas = MakeWindowCanvas(picture.window, choice, why_not);
+  picture.wayland = WaylandConnection::Of(picture.window);
+  picture.canvas = MakeWindowCanvas(picture.window, choice, picture.wayland.get(), why_not);
   if (picture.canvas == nullptr) {
+    picture.wayland.reset();
     SDL_DestroyWindow(picture.window);
     picture.window = nullptr;
     return picture;
   }
-  if (ask_compositor) {
+  if (ask_compositor && picture.wayland != nullptr) {
     picture.canvas->ShowBlack();
-    WaitUntilShown(picture.window, kLongestFirstFrameWaitMs);
+    WaitUntilShown(*picture.wayland, picture.window, kLongestFirstFrameWaitMs);
     SDL_SetWindowFullscreen(picture.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   return picture;

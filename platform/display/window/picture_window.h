@@ -8,12 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/window/wayland_connection.h"
 #include "platform/display/window/window_canvas.h"
 
 namespace platform {
 
 struct PictureWindow {
   SDL_Window* window = nullptr;
+  std::unique_ptr<WaylandConnection> wayland;  // the window's Wayland connection, when it is on Wayland
   std::unique_ptr<WindowCanvas> canvas;
 };
 

@@ -52,8 +52,12 @@ class WindowCanvas {
   bool fresh_ = false;
 };
 
-// The canvas for `window` that `choice` asks for: the window's own framebuffer where SDL offers one, else an SDL
-// renderer; nullptr when neither can be had, with SDL's reason in `why_not`.
-std::unique_ptr<WindowCanvas> MakeWindowCanvas(SDL_Window* window, WindowCanvasChoice choice, std::string& why_not);
+class WaylandConnection;
+
+// The canvas for `window` that `choice` asks for: the window's own framebuffer (SDL's window surface, or shared memory
+// on `wayland`, the window's Wayland connection when it has one), else an SDL renderer; nullptr when none can be had,
+// with SDL's reason in `why_not`.
+std::unique_ptr<WindowCanvas> MakeWindowCanvas(SDL_Window* window, WindowCanvasChoice choice,
+                                               WaylandConnection* wayland, std::string& why_not);
 
 }  // namespace platform

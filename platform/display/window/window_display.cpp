@@ -44,15 +44,14 @@ bool SignalWakePending() {
 
 }  // namespace
 
-WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int display_fd,
-                             const WindowDisplayOptions& options)
+WindowDisplay::WindowDisplay(PictureWindow picture, int display_fd, const WindowDisplayOptions& options)
     : picture_(std::move(picture)),
-      wayland_(std::move(wayland)),
+      wayland_(picture_.wayland.get()),
       display_fd_(display_fd),
       options_(options),
       opened_ns_(MonotonicNowNs()),
-      idle_inhibit_(std::make_unique<IdleInhibit>(picture_.window)),
-      black_windows_(picture_.window, options.canvas),
+      idle_inhibit_(std::make_unique<IdleInhibit>(picture_.window, wayland_)),
+      black_windows_(picture_.window, options.canvas, wayland_),
       pacing_(FramePeriodNs(picture_.window)) {
   black_windows_.Reconcile();
 }
@@ -301,11 +300,13 @@ void WindowDisplay::Close() {
     idle_inhibit_->Abandon();
     black_windows_.Abandon();
     static_cast<void>(picture_.canvas.release());
+    if (wayland_ != nullptr) wayland_->Abandon();
   } else {
     idle_inhibit_.reset();  // the inhibitor goes before the surface it was made on
     black_windows_.CloseAll();
     picture_.canvas.reset();
     SDL_DestroyWindow(picture_.window);
+    picture_.wayland.reset();  // its queue goes once nothing of the program's is left on it
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   termination_signals_.Release();

@@ -30,10 +30,9 @@ namespace platform {
 // Every wait goes through one PacedWait; the picture's window is the screen it paces.
 class WindowDisplay : public Display, private PacedScreen {
  public:
-  // Takes over `picture`, opened full screen; `wayland` is its Wayland connection (or nullptr), `display_fd` the
-  // display connection to wait on, or -1 to let SDL wait.
-  WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int display_fd,
-                const WindowDisplayOptions& options);
+  // Takes over `picture`, opened full screen; `display_fd` is the display connection to wait on, or -1 to let SDL
+  // wait.
+  WindowDisplay(PictureWindow picture, int display_fd, const WindowDisplayOptions& options);
   ~WindowDisplay() override;
 
   int64_t NowNs() override;
@@ -60,7 +59,7 @@ class WindowDisplay : public Display, private PacedScreen {
 
   TerminationSignalCatch termination_signals_;
   PictureWindow picture_;
-  std::unique_ptr<WaylandConnection> wayland_;
+  WaylandConnection* wayland_;  // the picture window's, or nullptr
   int display_fd_;
   WindowDisplayOptions options_;
   int64_t opened_ns_;
