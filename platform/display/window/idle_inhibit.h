@@ -31,6 +31,8 @@ class IdleInhibit {
   void Release();
   // Forgets the desktop without a word to it, for a connection that is gone.
   void Abandon();
+  // True while idle is held off.
+  bool HeldOff() const { return held_off_; }
 
  private:
   WaylandConnection* wayland_ = nullptr;  // set when the compositor speaks the idle-inhibit protocol

@@ -70,7 +70,8 @@ std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options, 
   }
 
   std::string error;
-  PictureWindow picture = OpenPictureWindow(options.canvas, error);
+  std::unique_ptr<WaylandConnection> wayland;
+  PictureWindow picture = OpenPictureWindow(options.canvas, wayland, error);
   if (picture.window == nullptr) {
     why_not = std::string(SDL_GetCurrentVideoDriver()) + ": " + (error.empty() ? "no reason given" : error);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -79,10 +80,9 @@ std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options, 
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
 
-  const int display_fd =
-      picture.wayland != nullptr ? picture.wayland->Descriptor() : WatchDisplayConnection(picture.window);
+  const int display_fd = wayland != nullptr ? wayland->Descriptor() : WatchDisplayConnection(picture.window);
   UseFineTimerSlack();
-  return std::make_unique<WindowDisplay>(std::move(picture), display_fd, options);
+  return std::make_unique<WindowDisplay>(std::move(picture), std::move(wayland), display_fd, options);
 }
 
 }  // namespace platform

@@ -1,6 +1,10 @@
-// Opening, closing and repainting the black windows. Display indices shift
-// when one goes away, so every display change is answered by looking at
-// where each window lies now, not by remembering indices.
+// Opening, closing and repainting the black windows. Each remembers the
+// display it was made for, kept in step with SDL's display indices as
+// displays come and go: SDL places a window by the display bounds, which a
+// new output learns only after it came (it shows at 0,0 first), and a second
+// full-screen window on the picture's output would push the picture out of
+// full screen. So a display gets its window once its bounds overlap no
+// other's; a mirror of another display never does, and shows that one.
 #include "platform/display/window/output_windows.h"
 
 #include <algorithm>
@@ -8,20 +12,21 @@
 
 namespace platform {
 
-void OutputWindows::CloseAll() {
-  for (BlackWindow& black : windows_) Close(black);
-  windows_.clear();
-}
-
 void OutputWindows::Close(BlackWindow& black) {
-  black.canvas.reset();  // a renderer goes before its window
+  black.canvas.reset();  // a renderer or its buffers go before the window
   SDL_DestroyWindow(black.window);
   black.window = nullptr;
 }
 
+void OutputWindows::CloseAll() {
+  for (BlackWindow& black : windows_) Close(black);
+  windows_.clear();
+  unsettled_.clear();
+}
+
 void OutputWindows::Open(int display_index) {
   SDL_Rect bounds{};
-  if (SDL_GetDisplayBounds(display_index, &bounds) != 0) return;
+  if (display_index < 0 || SDL_GetDisplayBounds(display_index, &bounds) != 0) return;
   // Made at the display's own size: a compositor's first configure could otherwise leave it at another.
   SDL_Window* window = SDL_CreateWindow("Dazzle Beads", SDL_WINDOWPOS_UNDEFINED_DISPLAY(display_index),
                                         SDL_WINDOWPOS_UNDEFINED_DISPLAY(display_index), bounds.w, bounds.h,
@@ -34,36 +39,76 @@ void OutputWindows::Open(int display_index) {
     return;
   }
   canvas->ShowBlack();
-  windows_.push_back(BlackWindow{window, std::move(canvas)});
+  windows_.push_back(BlackWindow{window, std::move(canvas), display_index});
 }
 
-void OutputWindows::Reconcile() {
-  const int display_count = SDL_GetNumVideoDisplays();
-  std::vector<bool> covered(static_cast<size_t>(std::max(display_count, 0)), false);
-  const auto take = [&covered, display_count](int display_index) {
-    if (display_index < 0 || display_index >= display_count || covered[display_index]) return false;
-    covered[display_index] = true;
-    return true;
-  };
-  take(SDL_GetWindowDisplayIndex(picture_window_));
-  for (auto black = windows_.begin(); black != windows_.end();) {
-    if (take(SDL_GetWindowDisplayIndex(black->window))) {
-      ++black;
+bool OutputWindows::Settled(int display_index) {
+  SDL_Rect bounds{};
+  if (display_index >= SDL_GetNumVideoDisplays() || SDL_GetDisplayBounds(display_index, &bounds) != 0 ||
+      SDL_RectEmpty(&bounds)) {
+    return false;
+  }
+  for (int other = 0; other < SDL_GetNumVideoDisplays(); ++other) {
+    SDL_Rect other_bounds{};
+    if (other != display_index && SDL_GetDisplayBounds(other, &other_bounds) == 0 &&
+        SDL_HasIntersection(&bounds, &other_bounds)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void OutputWindows::OpenSettled() {
+  for (auto waiting = unsettled_.begin(); waiting != unsettled_.end();) {
+    if (!Settled(*waiting)) {
+      ++waiting;
       continue;
     }
-    Close(*black);
-    black = windows_.erase(black);
+    Open(*waiting);
+    waiting = unsettled_.erase(waiting);
   }
-  for (int display_index = 0; display_index < display_count; ++display_index) {
-    if (!covered[display_index]) Open(display_index);
+}
+
+void OutputWindows::OpenAllBut(int picture_display) {
+  for (int display_index = 0; display_index < SDL_GetNumVideoDisplays(); ++display_index) {
+    const bool covered = std::any_of(windows_.begin(), windows_.end(),
+                                     [&](const BlackWindow& black) { return black.display_index == display_index; });
+    const bool waiting = std::find(unsettled_.begin(), unsettled_.end(), display_index) != unsettled_.end();
+    if (display_index != picture_display && !covered && !waiting) unsettled_.push_back(display_index);
+  }
+  OpenSettled();
+}
+
+void OutputWindows::NoteDisplayAdded(int display_index, int picture_display) {
+  for (BlackWindow& black : windows_) {
+    if (black.display_index >= display_index) ++black.display_index;
+  }
+  for (int& waiting : unsettled_) {
+    if (waiting >= display_index) ++waiting;
+  }
+  if (display_index != picture_display) unsettled_.push_back(display_index);
+  OpenSettled();
+}
+
+void OutputWindows::NoteDisplayRemoved(int display_index) {
+  unsettled_.erase(std::remove(unsettled_.begin(), unsettled_.end(), display_index), unsettled_.end());
+  for (int& waiting : unsettled_) {
+    if (waiting > display_index) --waiting;
+  }
+  for (auto black = windows_.begin(); black != windows_.end();) {
+    if (black->display_index == display_index) {
+      Close(*black);
+      black = windows_.erase(black);
+      continue;
+    }
+    if (black->display_index > display_index) --black->display_index;
+    ++black;
   }
 }
 
 bool OutputWindows::Holds(Uint32 window_id) const {
-  for (const BlackWindow& black : windows_) {
-    if (SDL_GetWindowID(black.window) == window_id) return true;
-  }
-  return false;
+  return std::any_of(windows_.begin(), windows_.end(),
+                     [window_id](const BlackWindow& black) { return SDL_GetWindowID(black.window) == window_id; });
 }
 
 void OutputWindows::NoteWindowChange(Uint32 window_id, WindowChange change) {

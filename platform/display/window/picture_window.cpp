@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-#include "platform/display/window/wayland_connection.h"
-
 namespace platform {
 namespace {
 
@@ -39,7 +37,8 @@ SDL_Window* OpenFullScreen(int display_index) {
 
 }  // namespace
 
-PictureWindow OpenPictureWindow(WindowCanvasChoice choice, std::string& why_not) {
+PictureWindow OpenPictureWindow(WindowCanvasChoice choice, std::unique_ptr<WaylandConnection>& wayland,
+                                std::string& why_not) {
   PictureWindow picture;
   const bool ask_compositor = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0 && SDL_GetNumVideoDisplays() > 1;
   if (ask_compositor) {
@@ -47,23 +46,24 @@ PictureWindow OpenPictureWindow(WindowCanvasChoice choice, std::string& why_not)
     SDL_GetDisplayBounds(0, &bounds);
     picture.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, bounds.w, bounds.h, 0);
   } else {
-    picture.window = OpenFullScreen(PointerDisplay());
+    picture.display_index = PointerDisplay();
+    picture.window = OpenFullScreen(picture.display_index);
   }
   if (picture.window == nullptr) {
     why_not = SDL_GetError();
     return picture;
   }
-  picture.wayland = WaylandConnection::Of(picture.window);
-  picture.canvas = MakeWindowCanvas(picture.window, choice, picture.wayland.get(), why_not);
+  if (wayland == nullptr) wayland = WaylandConnection::Of(picture.window);
+  picture.canvas = MakeWindowCanvas(picture.window, choice, wayland.get(), why_not);
   if (picture.canvas == nullptr) {
-    picture.wayland.reset();
     SDL_DestroyWindow(picture.window);
     picture.window = nullptr;
     return picture;
   }
-  if (ask_compositor && picture.wayland != nullptr) {
+  if (ask_compositor && wayland != nullptr) {
     picture.canvas->ShowBlack();
-    WaitUntilShown(*picture.wayland, picture.window, kLongestFirstFrameWaitMs);
+    WaitUntilShown(*wayland, picture.window, kLongestFirstFrameWaitMs);
+    picture.display_index = SDL_GetWindowDisplayIndex(picture.window);
     SDL_SetWindowFullscreen(picture.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   return picture;

@@ -15,11 +15,13 @@ namespace platform {
 
 struct PictureWindow {
   SDL_Window* window = nullptr;
-  std::unique_ptr<WaylandConnection> wayland;  // the window's Wayland connection, when it is on Wayland
   std::unique_ptr<WindowCanvas> canvas;
+  int display_index = 0;  // SDL's index of the display it covers
 };
 
 // The picture's window with its canvas, full screen; no window when none can be had, with SDL's reason in `why_not`.
-PictureWindow OpenPictureWindow(WindowCanvasChoice choice, std::string& why_not);
+// `wayland` is the desktop's Wayland connection; when none is given and the window is on Wayland, it is made.
+PictureWindow OpenPictureWindow(WindowCanvasChoice choice, std::unique_ptr<WaylandConnection>& wayland,
+                                std::string& why_not);
 
 }  // namespace platform

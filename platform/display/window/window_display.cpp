@@ -44,16 +44,17 @@ bool SignalWakePending() {
 
 }  // namespace
 
-WindowDisplay::WindowDisplay(PictureWindow picture, int display_fd, const WindowDisplayOptions& options)
-    : picture_(std::move(picture)),
-      wayland_(picture_.wayland.get()),
+WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int display_fd,
+                             const WindowDisplayOptions& options)
+    : wayland_(std::move(wayland)),
+      picture_(std::move(picture)),
       display_fd_(display_fd),
       options_(options),
       opened_ns_(MonotonicNowNs()),
-      idle_inhibit_(std::make_unique<IdleInhibit>(picture_.window, wayland_)),
-      black_windows_(picture_.window, options.canvas, wayland_),
+      idle_inhibit_(std::make_unique<IdleInhibit>(picture_.window, wayland_.get())),
+      black_windows_(options.canvas, wayland_.get()),
       pacing_(FramePeriodNs(picture_.window)) {
-  black_windows_.Reconcile();
+  black_windows_.OpenAllBut(picture_.display_index);
 }
 
 WindowDisplay::~WindowDisplay() { Close(); }
@@ -132,15 +133,47 @@ void WindowDisplay::NoteWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED:
       note(WindowChange::kExposed);
       break;
-    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-      black_windows_.Reconcile();
-      break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       held_keys_.reset();  // their releases go to another window, or to none of the program's
       break;
     default:
       break;
   }
+}
+
+void WindowDisplay::NoteDisplayEvent(const SDL_DisplayEvent& event) {
+  const int display_index = static_cast<int>(event.display);
+  if (event.event == SDL_DISPLAYEVENT_CONNECTED) {
+    if (display_index <= picture_.display_index) ++picture_.display_index;
+    black_windows_.NoteDisplayAdded(display_index, picture_.display_index);
+  } else if (event.event == SDL_DISPLAYEVENT_DISCONNECTED) {
+    black_windows_.NoteDisplayRemoved(display_index);
+    if (display_index < picture_.display_index) {
+      --picture_.display_index;
+    } else if (display_index == picture_.display_index) {
+      ReopenPicture();
+    }
+  }
+}
+
+// The picture's display went away: the desktop put its window somewhere, perhaps where nobody sees it (sway keeps it
+// on a hidden workspace behind a black window). So it is opened anew where the user is, as at the start.
+void WindowDisplay::ReopenPicture() {
+  const bool idle_held_off = idle_inhibit_->HeldOff();
+  black_windows_.CloseAll();
+  idle_inhibit_.reset();
+  picture_.canvas.reset();
+  SDL_DestroyWindow(picture_.window);
+  std::string why_not;
+  picture_ = OpenPictureWindow(options_.canvas, wayland_, why_not);
+  if (picture_.window == nullptr) {
+    // No window can be had any more: the screen is gone as surely as with a lost connection.
+    ReportDisplayLost();
+    return;
+  }
+  idle_inhibit_ = std::make_unique<IdleInhibit>(picture_.window, wayland_.get());
+  if (idle_held_off) idle_inhibit_->HoldOff();
+  black_windows_.OpenAllBut(picture_.display_index);
 }
 
 void WindowDisplay::NoteHeldKey(const SDL_KeyboardEvent& event) {
@@ -161,9 +194,8 @@ void WindowDisplay::CollectInput(KeyQueue& keys) {
         break;
       case SDL_DISPLAYEVENT:
         // A display came or went: a black window appears or goes.
-        if (event.display.event == SDL_DISPLAYEVENT_CONNECTED || event.display.event == SDL_DISPLAYEVENT_DISCONNECTED) {
-          black_windows_.Reconcile();
-        }
+        NoteDisplayEvent(event.display);
+        if (DisplayLost()) return;
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -188,6 +220,7 @@ void WindowDisplay::CollectInput(KeyQueue& keys) {
     ReportDisplayLost();
     return;
   }
+  black_windows_.OpenSettled();
   black_windows_.ShowOwed();
 }
 
@@ -297,7 +330,7 @@ void WindowDisplay::Close() {
   closed_ = true;
   // After a lost connection every call into SDL's video would fail again inside Xlib.
   if (DisplayLost()) {
-    idle_inhibit_->Abandon();
+    if (idle_inhibit_ != nullptr) idle_inhibit_->Abandon();
     black_windows_.Abandon();
     static_cast<void>(picture_.canvas.release());
     if (wayland_ != nullptr) wayland_->Abandon();
@@ -305,8 +338,8 @@ void WindowDisplay::Close() {
     idle_inhibit_.reset();  // the inhibitor goes before the surface it was made on
     black_windows_.CloseAll();
     picture_.canvas.reset();
-    SDL_DestroyWindow(picture_.window);
-    picture_.wayland.reset();  // its queue goes once nothing of the program's is left on it
+    if (picture_.window != nullptr) SDL_DestroyWindow(picture_.window);
+    wayland_.reset();  // its queue goes once nothing of the program's is left on it
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   termination_signals_.Release();

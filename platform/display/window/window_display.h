@@ -30,9 +30,10 @@ namespace platform {
 // Every wait goes through one PacedWait; the picture's window is the screen it paces.
 class WindowDisplay : public Display, private PacedScreen {
  public:
-  // Takes over `picture`, opened full screen; `display_fd` is the display connection to wait on, or -1 to let SDL
-  // wait.
-  WindowDisplay(PictureWindow picture, int display_fd, const WindowDisplayOptions& options);
+  // Takes over `picture`, opened full screen, and `wayland`, the desktop's Wayland connection (or nullptr);
+  // `display_fd` is the display connection to wait on, or -1 to let SDL wait.
+  WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int display_fd,
+                const WindowDisplayOptions& options);
   ~WindowDisplay() override;
 
   int64_t NowNs() override;
@@ -53,13 +54,15 @@ class WindowDisplay : public Display, private PacedScreen {
   Wake Sleep(int64_t wake_ns) override;
 
   void NoteWindowEvent(const SDL_WindowEvent& event);
+  void NoteDisplayEvent(const SDL_DisplayEvent& event);
+  void ReopenPicture();
   void NoteHeldKey(const SDL_KeyboardEvent& event);
   void NoteBackgroundFlash(const VideoState& video);
   void Close();
 
   TerminationSignalCatch termination_signals_;
+  std::unique_ptr<WaylandConnection> wayland_;
   PictureWindow picture_;
-  WaylandConnection* wayland_;  // the picture window's, or nullptr
   int display_fd_;
   WindowDisplayOptions options_;
   int64_t opened_ns_;

@@ -17,6 +17,7 @@ namespace window_e2e {
 
 using testing_support::BoundingBoxOf;
 using testing_support::Box;
+using testing_support::CellBox;
 using testing_support::CountInside;
 using testing_support::Screenshot;
 
@@ -82,8 +83,5 @@ class XSession {
   pid_t program_pid_ = -1;
   std::string work_folder_;
 };
-
-// The box of the text cell (column, row), counted from 1, in a text picture shown in `picture`.
-Box CellBox(const Box& picture, int column, int row);
 
 }  // namespace window_e2e
