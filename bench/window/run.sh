@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window display's cost under Xvfb at 1024x768: the 1024x768 show, the
 # 320x200 show and the idle menu, each for BENCH_SECONDS (default 30), the
-# shows also with the naive whole-picture presenter for comparison, and the
+# shows also with the naive whole-picture presenter for comparison, the
+# 1024x768 show also through an SDL renderer instead of the window surface, and the
 # 1024x768 show after 250000 and 2000000 unshown steps (about 1 h and 8 h of
 # lights: the picture fills, as it does overnight).
 # Usage: bash bench/window/run.sh [build-dir]   (default build-window)
@@ -83,7 +84,8 @@ printf 'Window display under Xvfb 1024x768, %s s each, %s cores\n\n' "$seconds" 
 printf '%-22s %9s %9s %10s %9s %9s %7s %8s\n' scenario "cpu %" "Xvfb %" presents/s "step ms" "pause ms" pace "rss MiB"
 declare -A program_cpu
 figure_lines=""  # the same figures for bench/run-all.sh, printed after the table
-for scenario in "show-1024x768:4::" "show-1024x768-naive:4:--naive:" "show-320x200:1::" "show-320x200-naive:1:--naive:" \
+for scenario in "show-1024x768:4::" "show-1024x768-naive:4:--naive:" "show-1024x768-renderer:4:--renderer:" \
+                "show-320x200:1::" "show-320x200-naive:1:--naive:" \
                 "idle-menu:::" "show-1024x768-1h:4::250000" "show-1024x768-8h:4::2000000"; do
   IFS=: read -r name key option prefill_steps <<< "$scenario"
   read -r cpu server presents step pause rss < <(run_scenario "$key" "$option" "${prefill_steps:-0}")
