@@ -92,5 +92,8 @@ int main(int argc, char** argv) {
   SDL_DestroyRenderer(picture.renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
-  return 0;
+  // SDL's Wayland video leaves xkbcommon's and Mesa's memory behind even after SDL_Quit; like the program, the client
+  // ends without the sanitizer's leak check at exit, which would count that memory and change the exit code.
+  std::fflush(stdout);
+  std::_Exit(0);
 }
