@@ -318,6 +318,22 @@ TEST(OutputsComingAndGoing, EachNewOutputGetsABlackWindowAndAnUnpluggedOneTakesI
   EXPECT_EQ(end->exit_code, 0);
 }
 
+// With an X display named as well (as a session with Xwayland names one), the program is a Wayland client all the
+// same: the harness's sway runs no Xwayland, and the display named is not there.
+TEST(WaylandStart, WithAnXDisplayNamedTooTheProgramIsAWaylandClient) {
+  SwaySession session;
+  ASSERT_TRUE(session.Running()) << session.CompositorLog();
+  const pid_t program = session.StartClient(DAZZLE_BEADS_BINARY, {}, {"DISPLAY=:97"});
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(WaitForFullScreenWindows(session, program, 1).size(), 1u) << session.ClientErrorOutput(program);
+  EXPECT_TRUE(session.WaitForScreen("HEADLESS-1", WelcomePageShown));
+  ASSERT_TRUE(session.Type({"5"}));
+  const std::optional<ProcessEnd> end = session.WaitForClientEnd(program);
+  ASSERT_TRUE(end);
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->exit_code, 0);
+}
+
 // No window can be opened (the compositor named is not there): the program says which driver tried and SDL's error,
 // in one line, and ends with exit code 1.
 TEST(WaylandStart, ACompositorThatIsNotThereGivesOneLineNamingTheDriverAndSdlsError) {

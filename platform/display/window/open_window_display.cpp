@@ -23,10 +23,14 @@ bool Named(const char* variable) {
 
 // SDL's video drivers for the desktops that are named, so that SDL tries no
 // other (an off-screen or console driver would show the program nowhere).
+// Where both are named the program is a Wayland client first: through
+// Xwayland a compositor need not let an X11 window choose its output (sway
+// puts every new one on the focused output) nor heed X11's screen-saver
+// suspension, and natively the window costs no more.
 const char* DesktopVideoDrivers() {
   const bool x11 = Named("DISPLAY");
   const bool wayland = Named("WAYLAND_DISPLAY");
-  if (x11 && wayland) return "x11,wayland";
+  if (x11 && wayland) return "wayland,x11";
   if (wayland) return "wayland";
   if (x11) return "x11";
   return nullptr;
