@@ -18,7 +18,9 @@ constexpr int kTextCellCount = kTextColumns * kTextRows;
 struct TextCell {
   uint8_t character = ' ';
   uint8_t attribute = 0x07;
-  bool operator==(const TextCell& other) const { return character == other.character && attribute == other.attribute; }
+  bool operator==(const TextCell& other) const {
+    return character == other.character && attribute == other.attribute;
+  }
   bool operator!=(const TextCell& other) const { return !(*this == other); }
 };
 
@@ -60,8 +62,8 @@ struct VideoState {
 
   // Text page, row by row; survives while graphics is shown.
   std::array<TextCell, kTextCellCount> text{};
-  int cursor_column = 0;         // 0-based
-  int cursor_row = 0;            // 0-based
+  int cursor_column = 0;  // 0-based
+  int cursor_row = 0;     // 0-based
   uint64_t text_generation = 0;  // grows on every change of cells or cursor
 
   // Graphics page: one palette index a pixel, row by row.

@@ -1,6 +1,7 @@
 // The program on the window display, with a display in between that counts
 // show steps, pauses and the pause time asked for, and writes the counts to
-// standard error on SIGUSR1, for bench/window/run.sh.
+// standard error on SIGUSR1, for bench/window/run.sh and
+// bench/window/run_wayland.sh.
 // Usage: bench-window-show [--naive] [--renderer] [--prefill-steps N]
 //   --naive: whole-picture conversion on every present
 //   --renderer: an SDL renderer and a streaming texture even where the window has a surface of its own
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "bench/prefill_display.h"
+
 #include "platform/display/real_clock.h"
 #include "platform/display/window/open_window_display.h"
 #include "platform/machine.h"

@@ -1,10 +1,13 @@
 // Opening, closing and repainting the black windows. Each remembers the
 // display it was made for, kept in step with SDL's display indices as
-// displays come and go: SDL places a window by the display bounds, which a
-// new output learns only after it came (it shows at 0,0 first), and a second
-// full-screen window on the picture's output would push the picture out of
-// full screen. So a display gets its window once its bounds overlap no
-// other's; a mirror of another display never does, and shows that one.
+// displays come and go. SDL places a window by the displays' bounds, and a
+// second full-screen window on the picture's output would push the picture
+// out of full screen; so a display gets its window only while its bounds
+// overlap no other's. Overlapping bounds are a mirror (which shows the
+// picture anyway), separate X screens (all at 0,0, and SDL 2 opens every
+// window on the first), or bounds SDL 2.26 keeps from before the outputs
+// moved under Wayland (it takes an output's mode and place only once); the
+// last may settle later, so those displays are tried again.
 #include "platform/display/window/output_windows.h"
 
 #include <algorithm>
