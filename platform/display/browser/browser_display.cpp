@@ -3,8 +3,6 @@
 // 4:3 with sharp pixels, so no scaling happens here.
 #include "platform/display/browser/browser_display.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 
 #include "platform/display/browser/page_bridge.h"
@@ -14,6 +12,8 @@ namespace platform {
 namespace {
 
 constexpr double kNsPerMs = 1'000'000.0;
+// The longest the program runs without a sleep before it lets the page show a frame and take keys: a frame period.
+constexpr int64_t kLongestAwakeNs = 16'666'667;
 
 // The picture's pixels as the canvas takes them: R, G, B, A bytes in memory order, always opaque.
 PixelFormat CanvasPixelFormat() {
@@ -37,12 +37,20 @@ PictureLayout OneToOneLayout(int width, int height) {
 }
 
 double MsFromNs(int64_t time_ns) { return static_cast<double>(time_ns) / kNsPerMs; }
+int64_t NsFromMs(double time_ms) { return static_cast<int64_t>(time_ms * kNsPerMs); }
+int64_t PageNowNs() { return NsFromMs(PageNowMs()); }
 
 }  // namespace
 
-BrowserDisplay::BrowserDisplay() : opened_ns_(NowNs()) {}
+BrowserDisplay::BrowserDisplay() {
+  opened_ns_ = NowNs();
+  awake_since_ns_ = opened_ns_;
+}
 
-int64_t BrowserDisplay::NowNs() { return static_cast<int64_t>(emscripten_get_now() * kNsPerMs); }
+int64_t BrowserDisplay::NowNs() {
+  clock_ns_ = std::max(clock_ns_, PageNowNs());
+  return clock_ns_;
+}
 
 void BrowserDisplay::Present(const VideoState& video) {
   const bool text = video.mode == ScreenMode::kText;
@@ -83,24 +91,34 @@ int64_t BrowserDisplay::NextTextChangeNs(const VideoState& video, int64_t now_ns
   return opened_ns_ + NextPhaseChangeNs(now_ns - opened_ns_);
 }
 
-void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys) {
+void BrowserDisplay::Sleep(const VideoState& video, double until_ms, bool wake_on_key) {
   Present(video);
+  PageWait(until_ms, wake_on_key);
+  awake_since_ns_ = PageNowNs();
+}
+
+void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys) {
   while (true) {
     TakeKeys(keys);
     if (until_key && !keys.empty()) return;
+    // A deadline that the page's next frame stands for has come for the program: the frame shows the state after it.
+    const int64_t horizon_ns = NsFromMs(PageFrameHorizonMs());
     const int64_t now_ns = NowNs();
-    if (deadline_ns != kNoDeadline && now_ns >= deadline_ns) return;
+    if (deadline_ns != kNoDeadline && deadline_ns <= horizon_ns) {
+      clock_ns_ = std::max(now_ns, deadline_ns);
+      if (PageNowNs() - awake_since_ns_ > kLongestAwakeNs) Sleep(video, 0.0, false);
+      return;
+    }
     int64_t wake_ns = deadline_ns;
     if (const int64_t change_ns = NextTextChangeNs(video, now_ns); change_ns != kNoDeadline) {
+      if (change_ns <= horizon_ns) {
+        // The next frame shows the blink or cursor phase that begins then.
+        clock_ns_ = change_ns;
+        continue;
+      }
       wake_ns = wake_ns == kNoDeadline ? change_ns : std::min(wake_ns, change_ns);
     }
-    if (PageWait(wake_ns == kNoDeadline ? -1.0 : MsFromNs(wake_ns), until_key)) {
-      // The page's timers end a fraction of a millisecond early; the last of it is waited out here.
-      while (NowNs() < wake_ns) {
-      }
-    }
-    // Nothing but the blink and the cursor changes the screen while the program waits.
-    if (video.mode == ScreenMode::kText) Present(video);
+    Sleep(video, wake_ns == kNoDeadline ? -1.0 : MsFromNs(wake_ns), until_key);
   }
 }
 
@@ -119,15 +137,17 @@ EndRequest BrowserDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
   return {};
 }
 
+// The time goes on the page's clock, which the program's runs up to a frame ahead of: the pace is the page's.
 void BrowserDisplay::PublishCounters() {
   PagePublishCounters(static_cast<double>(steps_), static_cast<double>(pauses_), MsFromNs(requested_pause_ns_),
-                      MsFromNs(NowNs()));
+                      PageNowMs());
 }
 
 void BrowserDisplay::HoldWhileAsked(const VideoState& video, KeyQueue& keys) {
   if (!PageHoldsAtStep(static_cast<double>(steps_))) return;
-  Present(video);
-  while (PageHoldsAtStep(static_cast<double>(steps_))) PageWait(-1.0, false);
+  do {
+    Sleep(video, -1.0, false);
+  } while (PageHoldsAtStep(static_cast<double>(steps_)));
   TakeKeys(keys);
 }
 
