@@ -4,7 +4,10 @@
 
 const dazzlePage = (() => {
   const canvas = document.getElementById('picture');
-  const context = canvas.getContext('2d');
+  // A low-latency canvas hands its frames straight to the compositor, without a frame of the whole page (style,
+  // paint, commit) each time it changes: measured in headless Chromium, a third of the renderer's CPU in the show
+  // and half of it on the welcome page, where the cursor changes eight times a second.
+  const context = canvas.getContext('2d', { desynchronized: true });
   const message = document.getElementById('message');
   const report = document.getElementById('report');
   const query = new URLSearchParams(location.search);
@@ -69,13 +72,14 @@ const dazzlePage = (() => {
   const frameHorizonMs = () => performance.now() + horizonFrames * framePeriodMs;
 
   // Resumes the program at the first animation frame whose horizon reaches `untilMs`, or for a wait longer than two
-  // frames at a timer when the horizon reaches it, so that no frame is asked for before one shows something.
+  // frames at a timer when the horizon reaches it, so that no frame is asked for before one shows something. (Timers
+  // take whole milliseconds and cut the rest off, which would wake the program a fraction too early.)
   function wakeAt(untilMs, generation) {
     const aheadMs = untilMs - frameHorizonMs();
     if (aheadMs > 2 * framePeriodMs) {
       setTimeout(() => {
         if (generation === waitGeneration) wake();
-      }, aheadMs);
+      }, Math.ceil(aheadMs));
       return;
     }
     requestAnimationFrame((frameMs) => {
