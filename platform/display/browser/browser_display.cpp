@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/display/browser/frame_horizon_wait.h"
 #include "platform/display/browser/page_bridge.h"
 #include "platform/display/render/text_page_rasteriser.h"
 
@@ -101,24 +102,21 @@ void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool unt
   while (true) {
     TakeKeys(keys);
     if (until_key && !keys.empty()) return;
-    // A deadline that the page's next frame stands for has come for the program: the frame shows the state after it.
-    const int64_t horizon_ns = NsFromMs(PageFrameHorizonMs());
-    const int64_t now_ns = NowNs();
-    if (deadline_ns != kNoDeadline && deadline_ns <= horizon_ns) {
-      clock_ns_ = std::max(now_ns, deadline_ns);
-      if (PageNowNs() - awake_since_ns_ > kLongestAwakeNs) Sleep(video, 0.0, false);
-      return;
+    const int64_t clock_ns = NowNs();
+    const WaitStep step =
+        NextWaitStep(clock_ns, NsFromMs(PageFrameHorizonMs()), deadline_ns, NextTextChangeNs(video, clock_ns));
+    switch (step.kind) {
+      case WaitStep::Kind::kReturn:
+        clock_ns_ = step.clock_ns;
+        if (PageNowNs() - awake_since_ns_ > kLongestAwakeNs) Sleep(video, 0.0, false);
+        return;
+      case WaitStep::Kind::kShowChange:
+        clock_ns_ = step.clock_ns;
+        break;
+      case WaitStep::Kind::kSleep:
+        Sleep(video, step.wake_ns < 0 ? -1.0 : MsFromNs(step.wake_ns), until_key);
+        break;
     }
-    int64_t wake_ns = deadline_ns;
-    if (const int64_t change_ns = NextTextChangeNs(video, now_ns); change_ns != kNoDeadline) {
-      if (change_ns <= horizon_ns) {
-        // The next frame shows the blink or cursor phase that begins then.
-        clock_ns_ = change_ns;
-        continue;
-      }
-      wake_ns = wake_ns == kNoDeadline ? change_ns : std::min(wake_ns, change_ns);
-    }
-    Sleep(video, wake_ns == kNoDeadline ? -1.0 : MsFromNs(wake_ns), until_key);
   }
 }
 
