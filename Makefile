@@ -20,7 +20,13 @@ DEPENDENCIES = @bash scripts/install-dependencies.sh
 CONFIGURE = @cmake --preset $(PRESET) > /dev/null
 BUILD = @cmake --build --preset $(PRESET) -j $(JOBS)
 
-.PHONY: all build run test bench fuzz package install clean
+# The browser build: WebAssembly with Debian's Emscripten (emcmake sets its toolchain), whose JavaScript optimiser
+# finds its modules only through NODE_PATH.
+WEB_BUILD_DIR ?= build-web
+PORT ?= 8000
+export NODE_PATH := /usr/share/nodejs
+
+.PHONY: all build run test bench fuzz package install clean web serve
 
 all: build
 
@@ -64,5 +70,13 @@ install:
 	$(BUILD)
 	@cmake --install $(BUILD_DIR)
 
+web:
+	$(DEPENDENCIES) web
+	@emcmake cmake -S . -B $(WEB_BUILD_DIR) > /dev/null
+	@cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+serve: web
+	@python3 platform/display/browser/page/serve.py --port $(PORT) $(WEB_BUILD_DIR)
+
 clean:
-	@rm -rf build build-sanitize build-fuzz
+	@rm -rf build build-sanitize build-fuzz $(WEB_BUILD_DIR)

@@ -7,7 +7,14 @@
 #if DAZZLE_HAS_TERMINAL_DISPLAY
 #include "platform/display/terminal/open_terminal_display.h"
 #endif
+#if DAZZLE_HAS_BROWSER_DISPLAY
+#include "platform/display/browser/open_browser_display.h"
+#endif
 
+#if DAZZLE_HAS_BROWSER_DISPLAY
+// A web page is the program's only screen in the WebAssembly build.
+std::unique_ptr<platform::Display> ChooseDisplay(std::string& /*missing*/) { return platform::OpenBrowserDisplay(); }
+#else
 std::unique_ptr<platform::Display> ChooseDisplay(std::string& missing) {
   std::unique_ptr<platform::Display> display;
   // Why the desktop, when one is named, gave no window.
@@ -29,3 +36,4 @@ std::unique_ptr<platform::Display> ChooseDisplay(std::string& missing) {
 #endif
   return nullptr;
 }
+#endif

@@ -4,6 +4,9 @@
 # CPU time (user + system) of process $1 in clock ticks; the command name in
 # /proc/PID/stat may hold blanks, so the fields are counted after it.
 cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+# CPU time of process $1 in nanoseconds, summed over its threads: finer than
+# clock ticks, for the short runs whose figures are compared side by side.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d\n", sum }'; }
 # A field of /proc/$1/status in KiB, e.g. status_kib PID VmRSS.
 status_kib() { awk -v field="$2:" '$1 == field { print $2 }' "/proc/$1/status"; }
 now_ns() { date +%s%N; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark one after the other (steps, pace, terminal, window on
-# X11 and on Wayland) and
+# X11 and on Wayland, saver, browser) and
 # ends with one table: each figure beside its target, PASS or MISS, and a last
 # line naming the misses. Exits non-zero when anything misses.
 # Usage: bench/run-all.sh [BUILD-DIR]   (default build; `make bench` passes its own)
@@ -8,11 +8,13 @@ set -uo pipefail
 build_dir=$(cd "${1:-build}" && pwd) || exit 1
 cd "$(dirname "$0")/.."
 # The lengths the benchmarks are judged at: pace 20 s a mode, terminal and
-# window 30 s a scenario. About ten minutes in all, run one after the other
-# because side by side they would share the cores and skew the CPU figures.
+# saver 30 s and window 25 s a scenario, browser 20 s. About sixteen minutes
+# in all, run one after the other because side by side they would share the
+# cores and skew the CPU figures.
 pace_seconds=20
 terminal_seconds=30
-window_seconds=30
+window_seconds=25
+browser_seconds=20
 
 work=$(mktemp -d /tmp/dazzle-bench-all.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -36,6 +38,8 @@ run_bench "" "$build_dir/bench/bench-pace" "$pace_seconds"
 run_bench "" bash bench/terminal/run.sh "$build_dir" "$terminal_seconds"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run.sh "$build_dir"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run_wayland.sh "$build_dir"
+run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/saver/run.sh "$build_dir"
+run_bench "" bash bench/browser/run.sh "$build_dir" "$browser_seconds"
 
 # The growth of resident memory from the short to the long steps run.
 awk '$1 == "steps-1e5-rss-at-last-step-kib" { short = $2 } $1 == "steps-1e7-rss-at-last-step-kib" { long = $2 }
@@ -87,9 +91,41 @@ row "window idle menu: program CPU (%)" window-idle-menu-cpu-percent "<=" 0.2
 for size in 1024x768 320x200; do
   row "window $size show: pace ratio" "window-show-$size-pace-ratio" "<=" 1.02
 done
+# Drawing into the X window against pushing the surface, measured side by side, fresh and after a long night.
+row "window 1024x768 fresh: direct / surface CPU" window-direct-over-surface-fresh-cpu "<=" 1.05
+row "window 1024x768 fresh: direct / surface Xvfb CPU" window-direct-over-surface-fresh-xvfb-cpu "<=" 1.05
+row "window 1024x768 after 1 h: direct / surface CPU" window-direct-over-surface-1h-cpu "<=" 0.6
+row "window 1024x768 after 1 h: direct / surface Xvfb" window-direct-over-surface-1h-xvfb-cpu "<=" 0.3
+row "window 1024x768 after 8 h: direct / surface CPU" window-direct-over-surface-8h-cpu "<=" 0.6
+row "window 1024x768 after 8 h: direct / surface Xvfb" window-direct-over-surface-8h-xvfb-cpu "<=" 0.35
+for age in 1h 8h; do
+  row "window 1024x768 after $age: pace ratio" "window-show-1024x768-$age-pace-ratio" "<=" 1.02
+  row "window 1024x768 after $age: peak RSS (MiB)" "window-show-1024x768-$age-rss-mib" "<=" 40
+done
 row "window 1024x768 show: peak RSS (MiB)" window-show-1024x768-rss-mib "<=" 40
 row "window 320x200 show: peak RSS (MiB)" window-show-320x200-rss-mib "<=" 40
 row "window idle menu: peak RSS (MiB)" window-idle-menu-rss-mib "<=" 40
+# The same show scaled by 1.25 and 1.41 into larger screens' 4:3 rectangle, shown beside the figures above.
+for screen in 1280x1024 1920x1080; do
+  row "window 1024x768 show on $screen: program CPU (%)" "window-show-1024x768-on-$screen-cpu-percent" - -
+  row "window 1024x768 show on $screen: Xvfb CPU (%)" "window-show-1024x768-on-$screen-xvfb-cpu-percent" - -
+done
+row "window idle menu on 1920x1080: program CPU (%)" window-idle-menu-on-1920x1080-cpu-percent - -
+row "saver 1024x768 on a 1920x1080 root: CPU (%)" saver-root-1024x768-at-1920x1080-cpu-percent - -
+row "window show 1024x768 at 1920x1080: CPU (%)" saver-show-1024x768-at-1920x1080-cpu-percent - -
+row "saver / window show CPU at 1920x1080" saver-over-show-cpu-1024x768-at-1920x1080 "<=" 1.1
+for signal in sigterm sigint sighup; do
+  row "saver ended after $signal (ms)" "saver-end-after-$signal-ms" "<=" 100
+done
+row "saver gone after -deactivate (ms)" saver-gone-after-deactivate-ms "<=" 1000
+row "browser wasm + js gzipped (KiB)" browser-wasm-js-gzip-kib "<=" 60
+row "browser first picture after navigation (ms)" browser-first-picture-ms "<=" 150
+row "browser 1024x768 show: pace ratio" browser-show-1024x768-pace-ratio "<=" 1.02
+row "browser 1024x768 show: renderer CPU (%)" browser-show-1024x768-renderer-cpu-percent - -
+row "browser 1024x768 show: GPU process CPU (%)" browser-show-1024x768-gpu-cpu-percent - -
+row "browser bare animated canvas: renderer CPU (%)" browser-bare-canvas-renderer-cpu-percent - -
+row "browser show / bare canvas: renderer CPU" browser-show-over-bare-renderer-cpu "<=" 1.3
+row "browser idle welcome / bare canvas: renderer CPU" browser-idle-over-bare-renderer-cpu "<=" 0.2
 # The window on Wayland alone, and the SDL renderer beside the window's own framebuffer on both desktops. This
 # machine has no GPU, so sway and any OpenGL run on the CPU: shown without targets, they only tell whether the
 # cost is sane.
@@ -104,14 +140,19 @@ row "wayland 1024x768 show through a renderer: CPU (%)" window-wayland-show-1024
 row "wayland, renderer on 1920x1080: CPU (%)" window-wayland-show-1024x768-renderer-on-1920x1080-cpu-percent - -
 row "wayland idle menu: program CPU (%)" window-wayland-idle-menu-cpu-percent - -
 row "wayland idle menu: wake-ups per second" window-wayland-idle-menu-wakeups-per-second - -
-# The picture fills over hours; these show what a long night costs. The
-# targets above are for a fresh show, so these are shown without one.
+# The picture fills over hours; these show what a long night costs, beside
+# the surface pushes' figures (their ratios have targets above).
 for age in 1h 8h; do
   row "terminal 1024x768 after $age of lights: bytes/s" "terminal-1024x768-$age-bytes-per-second" - -
   row "terminal 1024x768 after $age: program CPU (%)" "terminal-1024x768-$age-program-cpu-percent" - -
   row "terminal 1024x768 after $age: tmux CPU (%)" "terminal-1024x768-$age-tmux-cpu-percent" - -
   row "window 1024x768 after $age of lights: program CPU (%)" "window-show-1024x768-$age-cpu-percent" - -
   row "window 1024x768 after $age: Xvfb CPU (%)" "window-show-1024x768-$age-xvfb-cpu-percent" - -
+  row "window 1024x768 after $age: X requests/s" "window-show-1024x768-$age-requests-per-second" - -
+  row "window 1024x768 after $age: Mpixels sent/s" "window-show-1024x768-$age-mega-pixels-per-second" - -
+  row "  surface pushes after $age: program CPU (%)" "window-show-1024x768-$age-surface-cpu-percent" - -
+  row "  surface pushes after $age: Xvfb CPU (%)" "window-show-1024x768-$age-surface-xvfb-cpu-percent" - -
+  row "  surface pushes after $age: Mpixels sent/s" "window-show-1024x768-$age-surface-mega-pixels-per-second" - -
 done
 
 if [ "${#misses[@]}" = 0 ]; then

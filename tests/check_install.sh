@@ -38,6 +38,7 @@ icon="$prefix/share/icons/hicolor/scalable/apps/dazzle-beads.svg"
 if [ "$window" = without-window ]; then
   [ ! -e "$desktop" ] || fail "a desktop entry for a build without the window"
   [ ! -e "$icon" ] || fail "an icon for a build without the window"
+  [ ! -e "$prefix/bin/dazzle-beads-saver" ] || fail "a screen saver for a build without the window"
   echo "installed: bin, manual page, copyright, changelog, README; no desktop entry or icon"
   exit 0
 fi
@@ -45,7 +46,8 @@ fi
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 grep -qx 'Exec=dazzle-beads' "$desktop" || fail "desktop entry does not start dazzle-beads"
 grep -qx 'Icon=dazzle-beads' "$desktop" || fail "desktop entry names no icon"
-grep -q '^Categories=.*Screensaver;' "$desktop" || fail "desktop entry is not a screen saver"
+# The program itself is no screen saver; dazzle-beads-saver has an entry of its own.
+if grep -q '^Categories=.*Screensaver' "$desktop"; then fail "desktop entry claims to be a screen saver"; fi
 grep -q '^Categories=.*Amusement;' "$desktop" || fail "desktop entry is not an amusement"
 [ -f "$icon" ] || fail "no icon"
 grep -q '<svg' "$icon" || fail "icon is no SVG"

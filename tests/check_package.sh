@@ -23,7 +23,11 @@ for file in bin/dazzle-beads share/man/man6/dazzle-beads.6.gz share/doc/dazzle-b
             share/doc/dazzle-beads/changelog.Debian.gz; do
   holds "$file" || fail "the package lacks /usr/$file"
 done
-for file in share/applications/dazzle-beads.desktop share/icons/hicolor/scalable/apps/dazzle-beads.svg; do
+# The window brings its desktop entry and icon, and the screen saver that draws through it with its own files.
+for file in share/applications/dazzle-beads.desktop share/icons/hicolor/scalable/apps/dazzle-beads.svg \
+            bin/dazzle-beads-saver libexec/xscreensaver/dazzle-beads-saver \
+            share/xscreensaver/config/dazzle-beads-saver.xml \
+            share/applications/screensavers/dazzle-beads-saver.desktop share/man/man6/dazzle-beads-saver.6.gz; do
   if [ "$window" = with-window ]; then
     holds "$file" || fail "the package lacks /usr/$file"
   else

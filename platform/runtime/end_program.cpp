@@ -7,8 +7,7 @@
 
 #include "platform/machine.h"
 #include "platform/runtime.h"
-
-extern "C" char __executable_start;  // provided by the linker
+#include "platform/runtime/code_offset.h"
 
 namespace platform {
 namespace {
@@ -42,7 +41,7 @@ void HonourEndRequest(const EndRequest& request) {
     machine.runtime.ending = true;
     RunExitProcedures(machine);
   }
-  const uintptr_t offset = failing_place - reinterpret_cast<uintptr_t>(&__executable_start);
+  const uintptr_t offset = CodeOffset(failing_place);
   std::printf("Runtime error %03u at %04X:%04X.\n", static_cast<unsigned>(error_number),
               static_cast<unsigned>((offset >> 16) & 0xFFFF), static_cast<unsigned>(offset & 0xFFFF));
   EndProcess(machine, error_number);

@@ -10,9 +10,14 @@
 #include "platform/display/render/full_repaint_presenter.h"
 #include "platform/display/vga_colours.h"
 #include "tests/render/memory_surface.h"
+#include "tests/support/graphics_changes.h"
 
 namespace {
 
+using testing_support::ChangeAtRandom;
+using testing_support::OpenPicture;
+using testing_support::Plot;
+using testing_support::SetEntry;
 using window_testing::MemorySurface;
 
 struct Scene {
@@ -21,30 +26,6 @@ struct Scene {
   int window_width;
   int window_height;
 };
-
-void OpenPicture(platform::VideoState& video, int width, int height, std::mt19937& random) {
-  video.mode = platform::ScreenMode::kGraphics;
-  video.graphics_width = width;
-  video.graphics_height = height;
-  video.framebuffer.assign(static_cast<size_t>(width) * height, 0);
-  for (auto& entry : video.palette) {
-    entry = {static_cast<uint8_t>(random() % 64), static_cast<uint8_t>(random() % 64),
-             static_cast<uint8_t>(random() % 64)};
-  }
-  ++video.palette_generation;
-  video.plots.RecordWholePicture();
-}
-
-void Plot(platform::VideoState& video, uint32_t offset, uint8_t index) {
-  video.framebuffer[offset] = index;
-  video.plots.RecordPlot(offset);
-}
-
-void SetEntry(platform::VideoState& video, int index, platform::PaletteColour colour) {
-  if (video.palette[index] == colour) return;
-  video.palette[index] = colour;
-  ++video.palette_generation;
-}
 
 bool Inside(const std::vector<platform::ScreenRect>& rects, int x, int y) {
   for (const auto& rect : rects) {
@@ -66,30 +47,9 @@ TEST_P(IncrementalPresenter, EndsEqualToAFullConversionAfterRandomPlotsAndPalett
   MemorySurface shown(scene.window_width, scene.window_height, format);
   platform::ClearSurface(shown.surface);
   platform::GraphicsPresenter presenter;
-  const uint32_t pixel_count = static_cast<uint32_t>(scene.width) * scene.height;
 
   for (int round = 0; round < 120; ++round) {
-    const int kind = static_cast<int>(random() % 20);
-    if (kind == 0) {
-      std::fill(video.framebuffer.begin(), video.framebuffer.end(), 0);  // the screen cleared
-      video.plots.RecordWholePicture();
-    } else if (kind == 1) {
-      // More plots than the journal holds, so the presenter must take the whole picture.
-      for (uint32_t plot = 0; plot < platform::PlotJournal::kCapacity + 10; ++plot) {
-        Plot(video, random() % pixel_count, static_cast<uint8_t>(random()));
-      }
-    } else {
-      for (int plot = static_cast<int>(random() % 40); plot > 0; --plot) {
-        Plot(video, random() % pixel_count, static_cast<uint8_t>(random() % 12));  // few indices: long lists
-      }
-      for (int change = static_cast<int>(random() % 4); change > 0; --change) {
-        SetEntry(video, static_cast<int>(random() % 12),
-                 {static_cast<uint8_t>(random() % 64), static_cast<uint8_t>(random() % 64),
-                  static_cast<uint8_t>(random() % 64)});
-      }
-      if (random() % 5 == 0) SetEntry(video, 0, {static_cast<uint8_t>(random() % 64), 0, 0});  // the flicker
-      SetEntry(video, 0, {0, 0, 0});
-    }
+    ChangeAtRandom(video, random);
 
     const std::vector<uint32_t> before = shown.pixels;
     platform::DirtyTiles dirty;
@@ -124,8 +84,13 @@ TEST_P(IncrementalPresenter, EndsEqualToAFullConversionAfterRandomPlotsAndPalett
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, IncrementalPresenter,
+                         // Whole-number scales, and scales of 1.25, 4.5 by 5.4, 1.6, 1.28 and 1.4: the
+                         // incremental recolouring fills blocks of either size in each axis.
                          ::testing::Values(Scene{320, 200, 1280, 1024}, Scene{1024, 768, 1024, 768},
-                                           Scene{640, 480, 700, 500}, Scene{800, 600, 640, 480}),
+                                           Scene{1024, 768, 1280, 1024}, Scene{320, 200, 1920, 1080},
+                                           Scene{640, 480, 1366, 768}, Scene{800, 600, 1366, 768},
+                                           Scene{1024, 768, 1920, 1080}, Scene{640, 480, 700, 500},
+                                           Scene{800, 600, 640, 480}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_in_" +
                                   std::to_string(info.param.window_width) + "x" +

@@ -1,5 +1,6 @@
 // Drawing an indexed source picture into a surface through a table of packed
-// colours, scaled by a PictureLayout: the whole picture, a region, or one pixel.
+// colours, scaled by a PictureLayout: the whole picture, a region, or one pixel,
+// nearest neighbour, or a region sharp-bilinear.
 #pragma once
 
 #include <array>
@@ -17,6 +18,11 @@ using PackedColours = std::array<uint32_t, 256>;
 // covered.
 ScreenRect ConvertRegion(const uint8_t* source, const PictureLayout& layout, const PackedColours& colours,
                          const ScreenRect& source_region, const PixelSurface& surface);
+
+// Converts the window pixels that show any of the source region through the sharp-bilinear tables; returns the window
+// rectangle it covered.
+ScreenRect ConvertRegionSharpBilinear(const uint8_t* source, const PictureLayout& layout, const PackedColours& colours,
+                                      const ScreenRect& source_region, const PixelSurface& surface);
 
 // Converts the whole source picture into the surface; returns the picture's window rectangle.
 ScreenRect ConvertWholePicture(const uint8_t* source, const PictureLayout& layout, const PackedColours& colours,

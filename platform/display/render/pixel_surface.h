@@ -13,9 +13,10 @@ struct PixelFormat {
   int red_shift = 16;
   int green_shift = 8;
   int blue_shift = 0;
+  uint32_t opaque_bits = 0;  // set in every pixel: a full alpha channel where the surface has one (a canvas)
   uint32_t Pack(Rgb colour) const {
     return (uint32_t{colour.red} << red_shift) | (uint32_t{colour.green} << green_shift) |
-           (uint32_t{colour.blue} << blue_shift);
+           (uint32_t{colour.blue} << blue_shift) | opaque_bits;
   }
 };
 

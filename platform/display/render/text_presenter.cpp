@@ -1,4 +1,6 @@
-// Per-cell comparison against what the surface shows.
+// Per-cell comparison against what the surface shows. The page is scaled
+// sharp-bilinear: nearest neighbour at 1.92 (a 768-line screen) would draw
+// some one-pixel strokes of the font twice as thick as others.
 #include "platform/display/render/text_presenter.h"
 
 #include "platform/display/vga_colours.h"
@@ -23,7 +25,7 @@ void TextPresenter::Present(const VideoState& video, int64_t elapsed_ns, const P
       shown = look;
       RasteriseCell(look, column, row, picture_.data());
       const ScreenRect cell{column * kCellWidth, row * kCellHeight, kCellWidth, kCellHeight};
-      changed.Mark(ConvertRegion(picture_.data(), layout, colours_, cell, surface));
+      changed.Mark(ConvertRegionSharpBilinear(picture_.data(), layout, colours_, cell, surface));
     }
   }
   valid_ = true;

@@ -1,6 +1,6 @@
 // Brings a surface's picture of the text page up to date, redrawing only
 // the cells whose look changed (a character, an attribute, the cursor or a
-// blink phase).
+// blink phase) and the blended window pixels on their edges.
 #pragma once
 
 #include <array>

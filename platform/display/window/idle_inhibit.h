@@ -1,8 +1,8 @@
 // Holding off the desktop's screen saver and power saving while a show runs,
 // and letting the desktop idle again when it ends. SDL 2 cannot be left to do
-// it alone: it holds idle off from its start unless told not to, and on
-// Wayland the idle inhibitor it makes stays once made; there the program makes
-// and destroys its own.
+// it alone: it holds idle off from its start unless told not to, on Wayland
+// the idle inhibitor it makes stays once made (there the program makes and
+// destroys its own), and on X11 it leaves its screen-saver suspension.
 #pragma once
 
 #include <SDL.h>
@@ -14,8 +14,9 @@ namespace platform {
 
 class WaylandConnection;
 
-// Before SDL video starts: SDL must not hold off the desktop's idle by itself.
-void LetDesktopIdleFromTheStart();
+// Before SDL video starts: SDL must not hold off the desktop's idle by itself; with `whatever_the_environment` (a
+// screen saver's display) not even when the environment asks it to.
+void LetDesktopIdleFromTheStart(bool whatever_the_environment);
 
 class IdleInhibit {
  public:
@@ -35,6 +36,7 @@ class IdleInhibit {
   bool HeldOff() const { return held_off_; }
 
  private:
+  SDL_Window* window_;
   WaylandConnection* wayland_ = nullptr;  // set when the compositor speaks the idle-inhibit protocol
   wl_surface* surface_ = nullptr;
   zwp_idle_inhibitor_v1* inhibitor_ = nullptr;

@@ -1,5 +1,6 @@
 // Starting SDL video and the full-screen windows, or saying why there are
-// none: no desktop named, or the driver that tried and SDL's own error.
+// none: no desktop named, or the driver that tried and SDL's own error; and
+// the steps every way of opening shares.
 #include "platform/display/window/open_window_display.h"
 
 #include <SDL.h>
@@ -10,8 +11,8 @@
 #include "platform/display/real_clock.h"
 #include "platform/display/window/display_connection.h"
 #include "platform/display/window/idle_inhibit.h"
-#include "platform/display/window/picture_window.h"
 #include "platform/display/window/window_display.h"
+#include "platform/display/window/window_opening_steps.h"
 
 namespace platform {
 namespace {
@@ -42,15 +43,7 @@ bool OnDesktop(const char* driver) {
 
 }  // namespace
 
-std::unique_ptr<Display> OpenWindowDisplay() {
-  std::string why_not;
-  return OpenWindowDisplay(WindowDisplayOptions{}, why_not);
-}
-
-std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options, std::string& why_not) {
-  why_not.clear();
-  const char* drivers = DesktopVideoDrivers();
-  if (drivers == nullptr) return nullptr;
+bool StartDesktopVideo(const char* drivers, const WindowDisplayOptions& options, std::string& failure) {
   // A driver the user chose through SDL_VIDEODRIVER is kept, whatever it is.
   const bool driver_chosen_by_user = Named("SDL_VIDEODRIVER");
   const char* drivers_tried = driver_chosen_by_user ? std::getenv("SDL_VIDEODRIVER") : drivers;
@@ -62,31 +55,72 @@ std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options, 
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The picture's window must stay when a key goes to a black window on another display.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  LetDesktopIdleFromTheStart();
+  LetDesktopIdleFromTheStart(options.let_desktop_idle);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why_not = std::string(drivers_tried) + ": " + SDL_GetError();
-    return nullptr;
+    failure = std::string(drivers_tried) + ": " + SDL_GetError();
+    return false;
   }
   if (!driver_chosen_by_user && !OnDesktop(SDL_GetCurrentVideoDriver())) {
-    why_not = std::string(drivers_tried) + ": SDL started the " + SDL_GetCurrentVideoDriver() + " driver instead";
+    failure = std::string(drivers_tried) + ": SDL started the " + SDL_GetCurrentVideoDriver() + " driver instead";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+WindowOpening DisplayOnPicture(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland,
+                               const WindowPlace& place, const WindowDisplayOptions& options,
+                               const std::string& failure) {
+  WindowOpening opening;
+  if (picture.window == nullptr) {
+    opening.failure = std::string(SDL_GetCurrentVideoDriver()) + ": " + (failure.empty() ? "no reason given" : failure);
+    wayland.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return opening;
+  }
+  const int display_fd = wayland != nullptr ? wayland->Descriptor() : WatchDisplayConnection(picture.window);
+  UseFineTimerSlack();
+  opening.place = place;
+  opening.display = std::make_unique<WindowDisplay>(std::move(picture), std::move(wayland), display_fd, options);
+  return opening;
+}
+
+std::unique_ptr<Display> OpenWindowDisplay() { return OpenWindowDisplay(WindowDisplayOptions{}); }
+
+std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options) {
+  return OpenOwnWindowDisplay(options).display;
+}
+
+std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options, std::string& why_not) {
+  why_not.clear();
+  if (DesktopVideoDrivers() == nullptr) return nullptr;
+  WindowOpening opening = OpenOwnWindowDisplay(options);
+  why_not = opening.failure;
+  return std::move(opening.display);
+}
+
+WindowOpening OpenOwnWindowDisplay(const WindowDisplayOptions& options) {
+  WindowOpening opening;
+  const char* drivers = DesktopVideoDrivers();
+  if (drivers == nullptr) {
+    opening.failure = "no desktop display (DISPLAY or WAYLAND_DISPLAY)";
+    return opening;
+  }
+  if (!StartDesktopVideo(drivers, options, opening.failure)) return opening;
 
   std::string error;
   std::unique_ptr<WaylandConnection> wayland;
   PictureWindow picture = OpenPictureWindow(options.canvas, wayland, error);
-  if (picture.window == nullptr) {
-    why_not = std::string(SDL_GetCurrentVideoDriver()) + ": " + (error.empty() ? "no reason given" : error);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+  WindowPlace place;
+  SDL_Rect bounds{};
+  if (picture.window != nullptr && SDL_GetDisplayBounds(picture.display_index, &bounds) == 0) {
+    place = WindowPlace{0, bounds.x, bounds.y, bounds.w, bounds.h};
   }
+  opening = DisplayOnPicture(std::move(picture), std::move(wayland), place, options, error);
+  if (!opening.display) return opening;
   SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
-
-  const int display_fd = wayland != nullptr ? wayland->Descriptor() : WatchDisplayConnection(picture.window);
-  UseFineTimerSlack();
-  return std::make_unique<WindowDisplay>(std::move(picture), std::move(wayland), display_fd, options);
+  if (options.input == WindowInput::kKeys) SDL_StartTextInput();
+  return opening;
 }
 
 }  // namespace platform

@@ -17,6 +17,8 @@ struct PictureWindow {
   SDL_Window* window = nullptr;
   std::unique_ptr<WindowCanvas> canvas;
   int display_index = 0;  // SDL's index of the display it covers
+  // Another program made the window (a screen saver's): it stays where it is, with no black windows beside it.
+  bool foreign = false;
 };
 
 // The picture's window with its canvas, full screen; no window when none can be had, with SDL's reason in `why_not`.

@@ -53,6 +53,10 @@ void SurfaceCanvas::EndFrame(DirtyTiles& changed) {
   for (size_t place = 0; place < rects.size(); ++place) {
     sdl_rects[place] = SDL_Rect{rects[place].x, rects[place].y, rects[place].width, rects[place].height};
   }
+  if (counts_ != nullptr) {
+    ++counts_->surface_pushes;
+    for (const ScreenRect& rect : rects) counts_->pushed_pixels += uint64_t(rect.width) * rect.height;
+  }
   if (SDL_UpdateWindowSurfaceRects(window_, sdl_rects.data(), static_cast<int>(sdl_rects.size())) != 0) {
     stale_ = true;  // the surface went away with a resize; take the new one next time
   }

@@ -16,6 +16,7 @@ class SurfaceCanvas : public WindowCanvas {
   void NoteWindowChange(WindowChange change) override;
   bool FrameOwed() const override { return stale_ || exposed_; }
   void ShowBlack() override;
+  bool ShowsWindowSurface() const override { return true; }
 
  private:
   void TakeSurface(SDL_Surface* surface);

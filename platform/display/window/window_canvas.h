@@ -13,6 +13,7 @@
 #include "platform/display/render/pixel_surface.h"
 #include "platform/display/render/scaler.h"
 #include "platform/display/window/open_window_display.h"
+#include "platform/display/window/present_counts.h"
 
 namespace platform {
 
@@ -37,6 +38,11 @@ class WindowCanvas {
   virtual bool FrameOwed() const = 0;
   // Paints the whole window black and shows it.
   virtual void ShowBlack() = 0;
+  // True when Surface() is the window's own X11 surface, which painting straight into the X window may bypass.
+  virtual bool ShowsWindowSurface() const { return false; }
+
+  // Counts the canvas's pushes of the window surface into `counts` from now on; none when null.
+  void CountPushesInto(WindowPresentCounts* counts) { counts_ = counts; }
 
   // After BeginFrame: nothing drawn before was kept (a new surface or picture size), so the presenters must draw the
   // whole picture again onto the black that Surface() now holds.
@@ -50,6 +56,7 @@ class WindowCanvas {
   PixelSurface surface_;
   PictureLayout layout_;
   bool fresh_ = false;
+  WindowPresentCounts* counts_ = nullptr;
 };
 
 class WaylandConnection;

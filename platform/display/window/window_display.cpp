@@ -10,6 +10,7 @@
 
 #include "platform/display/real_clock.h"
 #include "platform/display/window/display_connection.h"
+#include "platform/display/window/foreign_window.h"
 #include "platform/signal_wake.h"
 
 namespace platform {
@@ -54,7 +55,19 @@ WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConne
       idle_inhibit_(std::make_unique<IdleInhibit>(picture_.window, wayland_.get())),
       black_windows_(options.canvas, wayland_.get()),
       pacing_(FramePeriodNs(picture_.window)) {
-  black_windows_.OpenAllBut(picture_.display_index);
+  picture_.canvas->CountPushesInto(options_.counts);
+  if (!picture_.foreign) black_windows_.OpenAllBut(picture_.display_index);
+  StartDirectDrawing();
+}
+
+void WindowDisplay::StartDirectDrawing() {
+  x11_presenter_.reset();
+  x11_window_ = X11WindowOf(picture_.window);
+  if (!options_.draw_into_x_window || x11_window_.connection == nullptr || !picture_.canvas->ShowsWindowSurface()) {
+    return;
+  }
+  x11_presenter_ = std::make_unique<X11DirectPresenter>(x11_window_);
+  if (!x11_presenter_->CanPaint()) x11_presenter_.reset();
 }
 
 WindowDisplay::~WindowDisplay() { Close(); }
@@ -65,7 +78,8 @@ EndRequest WindowDisplay::PendingEnd() {
   if (const int signal_number = CaughtTerminationSignal(); signal_number != 0)
     return EndRequest{true, 0, signal_number};
   if (DisplayLost()) return EndRequest{true, kScreenGoneExitCode, 0};
-  if (close_requested_) return EndRequest{true, 0, 0};
+  // A screen saver's window destroyed under it is the daemon's way of ending it, as a close is the user's.
+  if (close_requested_ || ForeignWindowGone()) return EndRequest{true, 0, 0};
   return {};
 }
 
@@ -74,7 +88,11 @@ void WindowDisplay::NoteBackgroundFlash(const VideoState& video) {
 }
 
 void WindowDisplay::Present(const VideoState& video) {
-  if (closed_ || DisplayLost()) return;
+  if (closed_ || DisplayLost() || ForeignWindowGone()) return;
+  // Flushing requests and pushing the surface can both read events off the connection.
+  input_may_wait_ = true;
+  const uint64_t requests_before = x11_window_.connection ? X11RequestsIssued(x11_window_.connection) : 0;
+  const uint64_t drawn_pixels_before = x11_presenter_ ? x11_presenter_->PixelsPainted() : 0;
   const bool text = video.mode == ScreenMode::kText;
   const int width = text ? kTextPictureWidth : video.graphics_width;
   const int height = text ? kTextPictureHeight : video.graphics_height;
@@ -90,18 +108,22 @@ void WindowDisplay::Present(const VideoState& video) {
     dirty_.MarkAll();
     text_presenter_.Invalidate();
     graphics_presenter_.Invalidate();
+    if (x11_presenter_) x11_presenter_->Invalidate();
   }
+  // The canvas pushes the whole surface for an expose; painting straight into the window left it behind, so the
+  // direct presenter must see that push coming and bring the surface up to date first.
+  if (x11_presenter_ && canvas.FrameOwed()) dirty_.MarkAll();
   if (text) {
     const int64_t elapsed_ns = NowNs() - opened_ns_;
     text_presenter_.Present(video, elapsed_ns, surface, layout, dirty_);
     shown_phases_ = PhasesAt(elapsed_ns);
-  } else {
+  } else if (width > 0 && height > 0) {
     frame_palette_ = video.palette;
     // A flash of the background that ended between frames still gets one frame.
     frame_palette_[0] = flash_.BackgroundForFrame(video.palette[0]);
     if (options_.repaint_everything_each_present) {
       full_repaint_presenter_.Present(video, frame_palette_, surface, layout, dirty_);
-    } else {
+    } else if (!x11_presenter_ || !x11_presenter_->Present(video, frame_palette_, surface, layout, dirty_)) {
       graphics_presenter_.Present(video, frame_palette_, surface, layout, dirty_);
     }
   }
@@ -110,6 +132,16 @@ void WindowDisplay::Present(const VideoState& video) {
   shown_plot_count_ = video.plots.plot_count;
   shown_picture_epoch_ = video.plots.whole_picture_epoch;
   canvas.EndFrame(dirty_);
+  if (options_.counts != nullptr) CountPresent(requests_before, drawn_pixels_before);
+}
+
+void WindowDisplay::CountPresent(uint64_t requests_before, uint64_t drawn_pixels_before) {
+  if (x11_window_.connection == nullptr) return;
+  WindowPresentCounts& counts = *options_.counts;
+  const uint64_t requests = X11RequestsIssued(x11_window_.connection) - requests_before;
+  counts.x_requests += requests;
+  if (x11_presenter_) counts.drawn_pixels += x11_presenter_->PixelsPainted() - drawn_pixels_before;
+  if (requests > 0) ++counts.presents;
 }
 
 void WindowDisplay::NoteWindowEvent(const SDL_WindowEvent& event) {
@@ -142,6 +174,8 @@ void WindowDisplay::NoteWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void WindowDisplay::NoteDisplayEvent(const SDL_DisplayEvent& event) {
+  // Another program's window stays where that program put it, alone.
+  if (picture_.foreign) return;
   const int display_index = static_cast<int>(event.display);
   if (event.event == SDL_DISPLAYEVENT_CONNECTED) {
     if (display_index <= picture_.display_index) ++picture_.display_index;
@@ -160,6 +194,7 @@ void WindowDisplay::NoteDisplayEvent(const SDL_DisplayEvent& event) {
 // on a hidden workspace behind a black window). So it is opened anew where the user is, as at the start.
 void WindowDisplay::ReopenPicture() {
   const bool idle_held_off = idle_inhibit_->HeldOff();
+  x11_presenter_.reset();
   black_windows_.CloseAll();
   idle_inhibit_.reset();
   picture_.canvas.reset();
@@ -171,9 +206,12 @@ void WindowDisplay::ReopenPicture() {
     ReportDisplayLost();
     return;
   }
+  picture_.canvas->CountPushesInto(options_.counts);
   idle_inhibit_ = std::make_unique<IdleInhibit>(picture_.window, wayland_.get());
   if (idle_held_off) idle_inhibit_->HoldOff();
   black_windows_.OpenAllBut(picture_.display_index);
+  StartDirectDrawing();
+  input_may_wait_ = true;
 }
 
 void WindowDisplay::NoteHeldKey(const SDL_KeyboardEvent& event) {
@@ -182,7 +220,22 @@ void WindowDisplay::NoteHeldKey(const SDL_KeyboardEvent& event) {
 }
 
 void WindowDisplay::CollectInput(KeyQueue& keys) {
+  // After a wake-up at the deadline with the connection quiet there is nothing to read: the show's own key poll
+  // and the next wake-up by the connection collect what comes later.
+  if (!input_may_wait_) return;
+  CollectEvents(keys);
+}
+
+void WindowDisplay::CollectEvents(KeyQueue& keys) {
   if (closed_ || DisplayLost()) return;
+  const bool client_queue_may_hold_input = input_may_wait_;
+  // Without a descriptor SDL waits itself; a key held under Wayland repeats only while SDL is pumped.
+  input_may_wait_ = display_fd_ < 0 || (wayland_ != nullptr && held_keys_.any());
+  // SDL's pump reads the connection several times over; a look tells that nothing came, the usual case.
+  if (x11_window_.connection != nullptr && !X11EventsWaiting(x11_window_.connection, client_queue_may_hold_input) &&
+      SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+    return;
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -205,11 +258,16 @@ void WindowDisplay::CollectInput(KeyQueue& keys) {
         NoteHeldKey(event.key);
         break;
       case SDL_KEYDOWN:
-        NoteHeldKey(event.key);
-        if (key_translator_.Translate(event, keys) == KeyEventOutcome::kCloseRequest) close_requested_ = true;
-        break;
       case SDL_TEXTINPUT:
-        if (key_translator_.Translate(event, keys) == KeyEventOutcome::kCloseRequest) close_requested_ = true;
+        if (options_.input == WindowInput::kKeys) {
+          if (event.type == SDL_KEYDOWN) NoteHeldKey(event.key);
+          if (key_translator_.Translate(event, keys) == KeyEventOutcome::kCloseRequest) close_requested_ = true;
+        } else if (options_.input == WindowInput::kEndOnKeyOrButton && event.type == SDL_KEYDOWN) {
+          close_requested_ = true;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (options_.input == WindowInput::kEndOnKeyOrButton) close_requested_ = true;
         break;
       default:
         break;
@@ -220,6 +278,7 @@ void WindowDisplay::CollectInput(KeyQueue& keys) {
     ReportDisplayLost();
     return;
   }
+  if (picture_.foreign) return;
   black_windows_.OpenSettled();
   black_windows_.ShowOwed();
 }
@@ -263,9 +322,14 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
   }
   // SDL may have read events off the connection after the last collect (a round trip of its own): poll() on the
   // descriptor would not see them, so a key would wait for the deadline.
-  SDL_PumpEvents();
-  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Wake::kActivity;
-  if (wayland_ != nullptr && !wayland_->PrepareRead()) return Wake::kActivity;
+  if (input_may_wait_) {
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Wake::kActivity;
+  }
+  if (wayland_ != nullptr && !wayland_->PrepareRead()) {
+    input_may_wait_ = true;
+    return Wake::kActivity;
+  }
   int64_t sleep_until_ns = wake_ns;
   if (wayland_ != nullptr && held_keys_.any()) {
     const int64_t repeat_check_ns = NowNs() + int64_t{kLongestSdlWaitMs} * 1'000'000;
@@ -277,7 +341,10 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
   const int ready = ppoll(watched, 2, sleep_until_ns >= 0 ? &timeout : nullptr, nullptr);
   const int poll_errno = errno;
   if (wayland_ != nullptr) wayland_->FinishRead(ready > 0 && (watched[0].revents & POLLIN) != 0);
-  if (ready < 0) return poll_errno == EINTR ? Wake::kSignal : Wake::kActivity;
+  if (ready < 0) {
+    input_may_wait_ = true;
+    return poll_errno == EINTR ? Wake::kSignal : Wake::kActivity;
+  }
   if (watched[1].revents != 0) {
     DrainSignalWake();
     return Wake::kSignal;
@@ -286,7 +353,9 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
     ReportDisplayLost();
     return Wake::kActivity;
   }
-  if (ready == 0) return wake_ns >= 0 && NowNs() >= wake_ns ? Wake::kDeadline : Wake::kActivity;
+  if (ready == 0 && wake_ns >= 0 && NowNs() >= wake_ns) return Wake::kDeadline;
+  // Input came, or a held key's repeat is due: SDL makes it when pumped.
+  input_may_wait_ = true;
   return Wake::kActivity;
 }
 
@@ -302,23 +371,34 @@ EndRequest WindowDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
 
 EndRequest WindowDisplay::PollKeys(const VideoState& video, KeyQueue& keys) {
   NoteBackgroundFlash(video);
-  CollectInput(keys);
+  CollectEvents(keys);
   return PendingEnd();
 }
 
 GraphicsOffer WindowDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/) {
   flash_.Forget();
-  // The show keeps the desktop awake; the welcome page and the farewell let it sleep.
-  idle_inhibit_->HoldOff();
+  HoldOffScreenSaver(true);
   // Every size is scaled into the 4:3 picture, so every size is offered.
   return GraphicsOffer::kOffered;
 }
 
-void WindowDisplay::CloseGraphicsScreen() { idle_inhibit_->Release(); }
+void WindowDisplay::CloseGraphicsScreen() { HoldOffScreenSaver(false); }
+
+void WindowDisplay::HoldOffScreenSaver(bool hold) {
+  // A show is watched; a text page left waiting for a key must not keep the monitor lit all night.
+  // A screen saver's own display never holds it off: the desktop's power saving must still act.
+  if (options_.let_desktop_idle || closed_ || DisplayLost() || idle_inhibit_ == nullptr) return;
+  if (hold) {
+    idle_inhibit_->HoldOff();
+  } else {
+    idle_inhibit_->Release();
+  }
+}
 
 void WindowDisplay::Shutdown(const VideoState& video) {
   if (closed_) return;
-  if (!PendingEnd().requested) {
+  HoldOffScreenSaver(false);
+  if (options_.keep_last_screen && !PendingEnd().requested) {
     KeyQueue pressed;
     pacing_.Wait(*this, video, NowNs() + kLastScreenShownNs, true, pressed);
   }
@@ -328,7 +408,10 @@ void WindowDisplay::Shutdown(const VideoState& video) {
 void WindowDisplay::Close() {
   if (closed_) return;
   closed_ = true;
-  // After a lost connection every call into SDL's video would fail again inside Xlib.
+  if (x11_presenter_ && DisplayLost()) x11_presenter_->Abandon();
+  x11_presenter_.reset();
+  // After a lost connection every call into SDL's video would fail again inside Xlib. A window that another program
+  // made stays as it is: SDL neither hides nor destroys a window it did not make.
   if (DisplayLost()) {
     if (idle_inhibit_ != nullptr) idle_inhibit_->Abandon();
     black_windows_.Abandon();

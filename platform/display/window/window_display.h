@@ -1,6 +1,6 @@
-// The desktop window display: a full-screen SDL window that shows the video
-// state as the VGA did, black windows on the other displays, PC keys from
-// any of them, and real time.
+// The desktop window display: a full-screen SDL window (or another program's
+// X window) that shows the video state as the VGA did, black windows on the
+// other displays, PC keys from any of them, and real time.
 #pragma once
 
 #include <SDL.h>
@@ -23,6 +23,7 @@
 #include "platform/display/window/output_windows.h"
 #include "platform/display/window/picture_window.h"
 #include "platform/display/window/wayland_connection.h"
+#include "platform/display/window/x11_direct_presenter.h"
 #include "platform/runtime/termination_signals.h"
 
 namespace platform {
@@ -56,8 +57,15 @@ class WindowDisplay : public Display, private PacedScreen {
   void NoteWindowEvent(const SDL_WindowEvent& event);
   void NoteDisplayEvent(const SDL_DisplayEvent& event);
   void ReopenPicture();
+  // Paints into the picture's X window directly when it is drawn through its X11 window surface.
+  void StartDirectDrawing();
   void NoteHeldKey(const SDL_KeyboardEvent& event);
   void NoteBackgroundFlash(const VideoState& video);
+  // Holds the desktop's screen saver and power saving off, or lets them act again.
+  void HoldOffScreenSaver(bool hold);
+  // Takes everything the desktop sent so far, whatever the last wake-up was.
+  void CollectEvents(KeyQueue& keys);
+  void CountPresent(uint64_t requests_before, uint64_t drawn_pixels_before);
   void Close();
 
   TerminationSignalCatch termination_signals_;
@@ -84,6 +92,11 @@ class WindowDisplay : public Display, private PacedScreen {
   FullRepaintPresenter full_repaint_presenter_;
   BackgroundFlash flash_;
   Palette frame_palette_{};
+  X11Window x11_window_;                               // no connection when the window is not on X11
+  std::unique_ptr<X11DirectPresenter> x11_presenter_;  // null when the window is not on X11
+  // Input may wait that a sleep on the connection's descriptor would not show: it was on the connection at the last
+  // wake-up, or a present may have read it off the connection into a client-side queue.
+  bool input_may_wait_ = true;
   // What the last present showed, to tell whether the video state has moved on since.
   uint64_t shown_text_generation_ = 0;
   TextPhases shown_phases_;

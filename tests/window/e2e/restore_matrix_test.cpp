@@ -12,13 +12,12 @@
 #include <string>
 
 #include "platform/display/display.h"
+#include "tests/window/e2e/screen_checks.h"
 #include "tests/window/e2e/x_session.h"
 
 namespace window_e2e {
 namespace {
 
-constexpr uint32_t kMagenta = 0xAA00AA;
-constexpr uint32_t kBlack = 0x000000;
 // CPU the program may use from the moment it is told to end until it has ended: a tenth of a second at 100
 // ticks a second, with room for the sanitizers' checks at exit. A busy wait for any of the program's timeouts
 // would use more.
@@ -41,11 +40,7 @@ const WindowRestoreRow kRows[] = {
 
 void PrintTo(const WindowRestoreRow& row, std::ostream* out) { *out << row.name; }
 
-bool ShowRunning(const Screenshot& shot) {
-  int lit = 0;
-  for (uint32_t pixel : shot.pixels) lit += pixel != kBlack;
-  return BoundingBoxOf(shot, kMagenta).width == 0 && lit > 0;
-}
+bool ShowStarted(const Screenshot& shot) { return BoundingBoxOf(shot, kMagenta).width == 0 && LitPixels(shot) > 0; }
 
 // The fields of /proc/<pid>/stat after the command name, from the state on (field 3).
 std::vector<std::string> StatFields(const std::string& pid_folder) {
@@ -89,7 +84,7 @@ TEST_P(WindowRestoreMatrix, EndsWithTheDocumentedCodeWithoutSpinningOrLeavingAPr
   const unsigned long window = session.FindAndFocusWindow();
   ASSERT_NE(window, 0u) << "no window named Dazzle Beads appeared";
   session.Key("2");
-  ASSERT_TRUE(session.WaitForScreen(ShowRunning)) << "no show";
+  ASSERT_TRUE(session.WaitForScreen(ShowStarted)) << "no show";
   const pid_t pid = session.ProgramPid();
   ASSERT_GT(pid, 0);
 

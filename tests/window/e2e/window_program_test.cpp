@@ -8,37 +8,11 @@
 #include <cstring>
 
 #include "platform/display/display.h"
+#include "tests/window/e2e/screen_checks.h"
 #include "tests/window/e2e/x_session.h"
 
 namespace window_e2e {
 namespace {
-
-constexpr uint32_t kMagenta = 0xAA00AA;
-constexpr uint32_t kYellow = 0xFFFF55;
-constexpr uint32_t kBlue = 0x0000AA;
-constexpr uint32_t kLightCyan = 0x55FFFF;
-constexpr uint32_t kBlack = 0x000000;
-
-// The cursor's underline: scan lines 13 and 14 of the 16 of a cell.
-Box UnderlineOf(const Box& cell) {
-  return Box{cell.x, cell.y + cell.height * 13 / 16 + 1, cell.width, cell.height / 8 - 1};
-}
-
-bool WelcomePageShown(const Screenshot& shot) {
-  const Box page = BoundingBoxOf(shot, kMagenta);
-  if (page.width < 700 || std::abs(page.width * 3 - page.height * 4) > 8) return false;
-  return CountInside(shot, CellBox(page, 2, 3), kYellow) > 0;
-}
-
-int LitPixels(const Screenshot& shot) {
-  int lit = 0;
-  for (uint32_t pixel : shot.pixels) lit += pixel != kBlack;
-  return lit;
-}
-
-bool ShowRunning(const Screenshot& shot) {
-  return BoundingBoxOf(shot, kMagenta).width == 0 && LitPixels(shot) > 0 && LitPixels(shot) < 20000;
-}
 
 class WindowProgram : public ::testing::Test {
  protected:
@@ -167,13 +141,15 @@ TEST_F(WindowProgram, ShowKeyOtherThanNOrBEndsThroughTheFarewell) {
 
 TEST_F(WindowProgram, AResizedWindowShowsThePageAgain4To3AndCentred) {
   session_.Resize(window_, 1000, 700);
-  const auto shot = session_.WaitForScreen([](const Screenshot& s) {
+  const Box expected = Largest4To3(1000, 700);  // 933x700 from x 33
+  const auto shot = session_.WaitForScreen([&](const Screenshot& s) {
     const Box page = BoundingBoxOf(s, kMagenta);
-    return page.width == 720 && page.height == 540 && page.x == 140 && page.y == 80;
+    return page.width == expected.width && page.height == expected.height && page.x == expected.x &&
+           page.y == expected.y;
   });
   ASSERT_TRUE(shot) << "the page was not laid out again in the smaller window";
   EXPECT_TRUE(WelcomePageShown(*shot));
-  EXPECT_EQ(shot->At(70, 350), kBlack);
+  EXPECT_EQ(shot->At(expected.x / 2, 350), kBlack);
 }
 
 TEST_F(WindowProgram, KeysTypedRightAfterAResizeReachTheShowAndTheMenu) {
@@ -184,7 +160,7 @@ TEST_F(WindowProgram, KeysTypedRightAfterAResizeReachTheShowAndTheMenu) {
   session_.Key("b");
   const auto menu = session_.WaitForScreen([](const Screenshot& s) {
     const Box page = BoundingBoxOf(s, kMagenta);
-    return page.width == 720 && page.height == 540 && WelcomePageShown(s);
+    return page.width == Largest4To3(1000, 700).width && page.height == 700 && WelcomePageShown(s);
   });
   ASSERT_TRUE(menu) << "B typed right after a resize did not bring the menu back";
   session_.Resize(window_, 1280, 1024);
@@ -299,8 +275,10 @@ TEST(WindowLostConnection, TheWaitEndsTheProgramWithTheScreenGoneExitCode) {
 TEST(WindowStart, ADisplayThatIsNotThereGivesNoWindowAndTheProgramSaysWhyItCannotStart) {
   XSession session;
   ASSERT_TRUE(session.ServerRunning());
-  session.KillServer();  // DISPLAY now names a server that is gone
-  session.StartProgram();
+  // A display number no server here takes (a killed server's number may be taken at once by a test beside this one).
+  ProgramStart start;
+  start.display_name = ":65000";
+  session.StartProgram(start);
   const auto end = session.WaitForProgramEnd(10000);
   ASSERT_TRUE(end) << "the program kept running without a screen";
   EXPECT_TRUE(end->exited);

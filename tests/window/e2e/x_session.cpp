@@ -3,6 +3,7 @@
 #include "tests/window/e2e/x_session.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -26,7 +27,7 @@ void PauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(20))
 
 }  // namespace
 
-XSession::XSession() {
+XSession::XSession(int width, int height) : server_({{width, height}}) {
   char folder[] = "/tmp/dazzle-window-e2e-XXXXXX";
   if (mkdtemp(folder) != nullptr) work_folder_ = folder;
 }
@@ -50,8 +51,11 @@ void XSession::StartProgram(const ProgramStart& start) {
   program_pid_ = fork();
   if (program_pid_ == 0) {
     for (int signal_number : start.ignored_signals) signal(signal_number, SIG_IGN);
-    setenv("DISPLAY", server_.DisplayName().c_str(), 1);
+    setenv("DISPLAY", start.display_name.empty() ? server_.DisplayName().c_str() : start.display_name.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
+    // Without a session bus SDL holds the screen saver off through the X server, where the test can see it; and
+    // the program must not reach the desktop session of whoever runs the tests.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     const int out_fd = open((work_folder_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int error_fd = open((work_folder_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int null_fd = open("/dev/null", O_RDONLY);
@@ -155,6 +159,42 @@ std::string XSession::ReadWorkFile(const std::string& name) const {
 }
 
 std::string XSession::ProgramErrorOutput() const { return ReadWorkFile("stderr"); }
+
+void XSession::SetScreenSaverTimeout(int timeout_seconds) {
+  ::Display* connection = XOpenDisplay(server_.DisplayName().c_str());
+  if (connection == nullptr) return;
+  XSetScreenSaver(connection, timeout_seconds, 0, PreferBlanking, AllowExposures);
+  XSync(connection, False);
+  XCloseDisplay(connection);
+}
+
+std::optional<bool> XSession::ScreenSaverRunning(unsigned long* idle_ms) {
+  ::Display* connection = XOpenDisplay(server_.DisplayName().c_str());
+  if (connection == nullptr) return std::nullopt;
+  std::optional<bool> on;
+  int event_base = 0;
+  int error_base = 0;
+  if (XScreenSaverQueryExtension(connection, &event_base, &error_base)) {
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (info != nullptr && XScreenSaverQueryInfo(connection, DefaultRootWindow(connection), info)) {
+      on = info->state == ScreenSaverOn;
+      if (idle_ms != nullptr) *idle_ms = info->idle;
+    }
+    XFree(info);
+  }
+  XCloseDisplay(connection);
+  return on;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeout_ms) {
+  const auto give_up = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Clock::now() < give_up) {
+    if (condition()) return true;
+    PauseBriefly();
+  }
+  return condition();
+}
+
 
 std::string XSession::ProgramStandardOutput() const { return ReadWorkFile("stdout"); }
 

@@ -1,6 +1,6 @@
 // A private X server (Xvfb) for one test, the real program started on it,
 // and the X tools the tests drive it with: xdotool for keys, xwd for
-// screenshots read back pixel by pixel.
+// screenshots read back pixel by pixel, the screen saver extension.
 #pragma once
 
 #include <sys/types.h>
@@ -27,6 +27,8 @@ struct ProgramStart {
   std::vector<std::string> arguments;
   // Signals the program finds ignored at start, as under nohup or in the background of a script.
   std::vector<int> ignored_signals;
+  // DISPLAY for the program when not this session's server.
+  std::string display_name;
 };
 
 // How a program run ended.
@@ -39,8 +41,8 @@ struct ProgramEnd {
 
 class XSession {
  public:
-  // Starts Xvfb at 1280x1024x24 on a display number it picks itself.
-  XSession();
+  // Starts Xvfb at width x height x 24 (1280x1024 unless told) on a display number it picks itself.
+  explicit XSession(int width = 1280, int height = 1024);
   // Stops the program (if still running) and the X server.
   ~XSession();
 
@@ -74,6 +76,11 @@ class XSession {
   std::string ProgramErrorOutput() const;
   // What the program wrote to standard output.
   std::string ProgramStandardOutput() const;
+  // Makes the server's screen saver start after `timeout_seconds` without input.
+  void SetScreenSaverTimeout(int timeout_seconds);
+  // Whether the server's screen saver is on now, as the MIT-SCREEN-SAVER extension reports it; empty when it cannot
+  // tell. The milliseconds since the last input go to `idle_ms` when given.
+  std::optional<bool> ScreenSaverRunning(unsigned long* idle_ms = nullptr);
 
  private:
   std::string RunTool(const std::string& command) const;
@@ -83,5 +90,8 @@ class XSession {
   pid_t program_pid_ = -1;
   std::string work_folder_;
 };
+
+// Checks `condition` until it holds or `timeout_ms` passed; returns whether it held.
+bool WaitFor(const std::function<bool()>& condition, int timeout_ms = 8000);
 
 }  // namespace window_e2e

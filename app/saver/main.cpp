@@ -1,0 +1,59 @@
+// The screen saver's entry: reads the options, opens the window display on
+// the window it is to draw in, starts the platform there and runs the show.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/saver/saver_options.h"
+#include "app/saver/saver_program.h"
+#include "app/saver/start_point.h"
+#include "platform/display/window/open_window_display.h"
+#include "platform/machine.h"
+
+namespace {
+
+// The exit code for a wrong command line or a window that is not there, with nothing drawn.
+constexpr int kUsageExitCode = 2;
+constexpr int kNoDisplayExitCode = 1;
+
+int Refuse(int exit_code, const std::string& reason) {
+  std::fprintf(stderr, "dazzle-beads-saver: %s\n", reason.c_str());
+  return exit_code;
+}
+
+platform::WindowOpening OpenDisplay(const SaverWindow& window) {
+  platform::WindowDisplayOptions options;
+  options.let_desktop_idle = true;
+  options.keep_last_screen = false;
+  if (window.kind == SaverWindow::Kind::kOwnWindow) {
+    options.input = platform::WindowInput::kEndOnKeyOrButton;
+    return platform::OpenOwnWindowDisplay(options);
+  }
+  options.input = platform::WindowInput::kNone;
+  if (window.kind == SaverWindow::Kind::kRoot) return platform::OpenWindowDisplayOnRoot(options);
+  return platform::OpenWindowDisplayInto(window.window_id, options);
+}
+
+}  // namespace
+
+int main(int argument_count, char** arguments) {
+  const SaverOptionsParse parse =
+      ParseSaverOptions(std::vector<std::string>(arguments + 1, arguments + argument_count));
+  if (!parse.Valid()) return Refuse(kUsageExitCode, parse.error);
+  if (parse.options.help) {
+    std::fputs(SaverHelpText().c_str(), stdout);
+    return 0;
+  }
+  const SaverWindow window = ChooseSaverWindow(parse.options, std::getenv("XSCREENSAVER_WINDOW"));
+  if (!window.error.empty()) return Refuse(kUsageExitCode, window.error);
+  platform::WindowOpening opening = OpenDisplay(window);
+  if (!opening.display) {
+    return Refuse(opening.window_missing ? kUsageExitCode : kNoDisplayExitCode, "cannot start: " + opening.failure);
+  }
+  const ModeChoice& mode =
+      parse.options.mode != nullptr ? *parse.options.mode : LargestModeFitting(opening.place.width);
+  static platform::Machine machine(*opening.display);
+  platform::StartPlatform(machine);
+  RunScreenSaver(mode, StartDrawsFor(opening.place.screen, opening.place.x, opening.place.y));
+}

@@ -1,0 +1,182 @@
+// Presenting, waiting and key collection of the web page display. The
+// picture is the mode's own size (720x400 for text); the page scales it to
+// 4:3 with sharp pixels, so no scaling happens here.
+#include "platform/display/browser/browser_display.h"
+
+#include <algorithm>
+
+#include "platform/display/browser/frame_horizon_wait.h"
+#include "platform/display/browser/page_bridge.h"
+#include "platform/display/render/text_page_rasteriser.h"
+
+namespace platform {
+namespace {
+
+constexpr double kNsPerMs = 1'000'000.0;
+// The longest the program runs without a sleep before it lets the page show a frame and take keys: a frame period.
+constexpr int64_t kLongestAwakeNs = 16'666'667;
+
+// The picture's pixels as the canvas takes them: R, G, B, A bytes in memory order, always opaque.
+PixelFormat CanvasPixelFormat() {
+  PixelFormat format;
+  format.red_shift = 0;
+  format.green_shift = 8;
+  format.blue_shift = 16;
+  format.opaque_bits = 0xFF000000u;
+  return format;
+}
+
+// A picture shown one to one: every source pixel is one picture pixel.
+double MsFromNs(int64_t time_ns) { return static_cast<double>(time_ns) / kNsPerMs; }
+int64_t NsFromMs(double time_ms) { return static_cast<int64_t>(time_ms * kNsPerMs); }
+int64_t PageNowNs() { return NsFromMs(PageNowMs()); }
+
+}  // namespace
+
+BrowserDisplay::BrowserDisplay() {
+  opened_ns_ = NowNs();
+  awake_since_ns_ = opened_ns_;
+}
+
+int64_t BrowserDisplay::NowNs() {
+  clock_ns_ = std::max(clock_ns_, PageNowNs());
+  return clock_ns_;
+}
+
+void BrowserDisplay::Present(const VideoState& video) {
+  const bool text = video.mode == ScreenMode::kText;
+  const int width = text ? kTextPictureWidth : video.graphics_width;
+  const int height = text ? kTextPictureHeight : video.graphics_height;
+  if (width <= 0 || height <= 0) return;
+  if (video.mode != shown_mode_ || width != shown_width_ || height != shown_height_) {
+    shown_mode_ = video.mode;
+    shown_width_ = width;
+    shown_height_ = height;
+    pixels_.assign(static_cast<size_t>(width) * height, CanvasPixelFormat().opaque_bits);
+    surface_ = PixelSurface{pixels_.data(), width, height, width, CanvasPixelFormat()};
+    layout_ = LayOutPictureIn(width, height, ScreenRect{0, 0, width, height});
+    dirty_.Reset(width, height);
+    dirty_.MarkAll();
+    text_presenter_.Invalidate();
+    graphics_presenter_.Invalidate();
+    PageShowPicture(pixels_.data(), width, height);
+  }
+  if (text) {
+    text_presenter_.Present(video, NowNs() - opened_ns_, surface_, layout_, dirty_);
+  } else {
+    graphics_presenter_.Present(video, video.palette, surface_, layout_, dirty_);
+  }
+  if (dirty_.Empty()) return;
+  const std::vector<ScreenRect> rects = dirty_.TakeRects();
+  PagePutRects(rects.data(), static_cast<int>(rects.size()));
+}
+
+void BrowserDisplay::TakeKeys(KeyQueue& keys) {
+  for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
+    keys.push_back(PcKey{static_cast<uint8_t>(packed & 0xFF), static_cast<uint8_t>((packed >> 8) & 0xFF)});
+  }
+}
+
+int64_t BrowserDisplay::NextTextChangeNs(const VideoState& video, int64_t now_ns) const {
+  if (video.mode != ScreenMode::kText) return kNoDeadline;
+  return opened_ns_ + NextPhaseChangeNs(now_ns - opened_ns_);
+}
+
+void BrowserDisplay::Sleep(const VideoState& video, double until_ms, bool wake_on_key) {
+  Present(video);
+  PageWait(until_ms, wake_on_key);
+  awake_since_ns_ = PageNowNs();
+}
+
+void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys) {
+  while (true) {
+    TakeKeys(keys);
+    if (until_key && !keys.empty()) return;
+    const int64_t clock_ns = NowNs();
+    const WaitStep step =
+        NextWaitStep(clock_ns, NsFromMs(PageFrameHorizonMs()), deadline_ns, NextTextChangeNs(video, clock_ns));
+    switch (step.kind) {
+      case WaitStep::Kind::kReturn:
+        clock_ns_ = step.clock_ns;
+        if (PageNowNs() - awake_since_ns_ > kLongestAwakeNs) Sleep(video, 0.0, false);
+        return;
+      case WaitStep::Kind::kShowChange:
+        clock_ns_ = step.clock_ns;
+        break;
+      case WaitStep::Kind::kSleep:
+        Sleep(video, step.wake_ns < 0 ? -1.0 : MsFromNs(step.wake_ns), until_key);
+        break;
+    }
+  }
+}
+
+EndRequest BrowserDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
+  if (deadline_ns != last_deadline_ns_) {
+    last_deadline_ns_ = deadline_ns;
+    ++pauses_;
+    requested_pause_ns_ += std::max<int64_t>(deadline_ns - NowNs(), 0);
+  }
+  Wait(video, deadline_ns, false, keys);
+  return {};
+}
+
+EndRequest BrowserDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
+  Wait(video, kNoDeadline, true, keys);
+  return {};
+}
+
+// The time goes on the page's clock, which the program's runs up to a frame ahead of: the pace is the page's.
+void BrowserDisplay::PublishCounters() {
+  PagePublishCounters(static_cast<double>(steps_), static_cast<double>(pauses_), MsFromNs(requested_pause_ns_),
+                      PageNowMs());
+}
+
+void BrowserDisplay::HoldWhileAsked(const VideoState& video, KeyQueue& keys) {
+  if (!PageHoldsAtStep(static_cast<double>(steps_))) return;
+  do {
+    Sleep(video, -1.0, false);
+  } while (PageHoldsAtStep(static_cast<double>(steps_)));
+  TakeKeys(keys);
+}
+
+EndRequest BrowserDisplay::PollKeys(const VideoState& video, KeyQueue& keys) {
+  if (video.mode == ScreenMode::kGraphics) {
+    ++steps_;
+    PublishCounters();
+    HoldWhileAsked(video, keys);
+  }
+  TakeKeys(keys);
+  return {};
+}
+
+GraphicsOffer BrowserDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/) {
+  // Every size is scaled into the 4:3 canvas by the page, so every size is offered.
+  return GraphicsOffer::kOffered;
+}
+
+void BrowserDisplay::CloseGraphicsScreen() {}
+
+void BrowserDisplay::KeepLastScreen(const VideoState& video) {
+  if (video.mode != ScreenMode::kText) {
+    Present(video);
+    PageKeepLastScreen(0.0, 0.0, 0.0, 0.0);
+    return;
+  }
+  // A cycle ends where the blink and the cursor are both back to how they started.
+  const TextPhases first = PhasesAt(0);
+  int64_t cycle_ns = NextPhaseChangeNs(0);
+  while (!(PhasesAt(cycle_ns) == first)) cycle_ns = NextPhaseChangeNs(cycle_ns);
+  for (int64_t start_ns = 0; start_ns < cycle_ns;) {
+    const int64_t end_ns = std::min(NextPhaseChangeNs(start_ns), cycle_ns);
+    text_presenter_.Present(video, start_ns, surface_, layout_, dirty_);
+    PageKeepLastScreen(MsFromNs(opened_ns_), MsFromNs(start_ns), MsFromNs(end_ns), MsFromNs(cycle_ns));
+    start_ns = end_ns;
+  }
+}
+
+void BrowserDisplay::Shutdown(const VideoState& video) {
+  Present(video);
+  KeepLastScreen(video);
+}
+
+}  // namespace platform

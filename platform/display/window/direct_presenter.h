@@ -1,0 +1,87 @@
+// Brings a window's picture of the 256-colour framebuffer up to date by
+// painting only what changed straight into the window: a palette change as
+// one request for every box of that index, a plot as its own box. When that
+// would cost more than repainting the whole picture, it says so instead.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/display/render/scaler.h"
+#include "platform/display/window/direct_canvas.h"
+#include "platform/display/window/indexed_screen_boxes.h"
+#include "platform/video_state.h"
+
+namespace platform {
+
+// What the changes cost the program and the X server together, in pixels of a whole repaint (converting a pixel
+// into the surface and pushing it). Measured under Xvfb by bench-window-drawing-costs: a repaint 1.2-1.6 ns a pixel,
+// a request with its colour change and its share of a flush about 3.2 us, a single pixel drawn as a point about
+// 8 ns, a rectangle about 40 ns and 0.8 ns more for each pixel it fills.
+struct DirectDrawingCosts {
+  static constexpr double kRequestPixels = 2200;
+  static constexpr double kPointPixels = 6;
+  static constexpr double kRectanglePixels = 27;
+  static constexpr double kFilledPixelPixels = 0.65;
+
+  // Painting `box_count` boxes of `box_pixels` window pixels each in `request_count` requests; `points`: 1x1 boxes.
+  static double Painting(double request_count, double box_count, double box_pixels, bool points) {
+    const double box = points ? kPointPixels : kRectanglePixels + box_pixels * kFilledPixelPixels;
+    return request_count * kRequestPixels + box_count * box;
+  }
+  // Repainting and pushing a picture of `picture_pixels` window pixels.
+  static double WholeRepaint(double picture_pixels) { return picture_pixels; }
+};
+
+class DirectPresenter {
+ public:
+  enum class Outcome {
+    kUpToDate,      // nothing changed
+    kDrawn,         // the changes went through the canvas
+    kRepaintWhole,  // nothing went through the canvas: the caller must repaint the whole picture
+  };
+
+  // True when `layout` can be drawn box by box.
+  static bool CanDraw(const PictureLayout& layout) { return IndexedScreenBoxes::Representable(layout); }
+
+  // Forgets what the window shows, so the next Present asks for a whole repaint.
+  void Invalidate() { valid_ = false; }
+
+  // Brings the window up to `video` laid out by `layout` (one CanDraw accepts, the same since the last Invalidate):
+  // paints the changes through `canvas`, or asks for a whole repaint when that is cheaper, when the picture was
+  // started over, or when `canvas` is null because a whole repaint comes anyway. Afterwards the window counts as
+  // showing `video`.
+  Outcome Present(const VideoState& video, const PictureLayout& layout, DirectCanvas* canvas) {
+    return Present(video, video.palette, layout, canvas);
+  }
+  // The same with the picture's colours from `palette` (the video state's, perhaps with a background flash) instead
+  // of the video state's palette.
+  Outcome Present(const VideoState& video, const Palette& palette, const PictureLayout& layout, DirectCanvas* canvas);
+
+  // The boxes of every pixel of each index, as the window shows them.
+  const IndexedScreenBoxes& Boxes() const { return boxes_; }
+
+ private:
+  void Rebuild(const VideoState& video, const Palette& palette, const PictureLayout& layout);
+  // The cost of painting the changes found by the last TakeChanges, against a whole repaint.
+  bool PaintingCheaper(const PictureLayout& layout) const;
+  void Paint(DirectCanvas& canvas);
+
+  bool valid_ = false;
+  int width_ = 0;
+  int height_ = 0;
+  uint64_t seen_plot_count_ = 0;
+  uint64_t seen_picture_epoch_ = 0;
+  Palette shown_palette_{};
+  IndexedScreenBoxes boxes_;
+  // The changes of one present: source pixels plotted with a new index, and indices with a new colour.
+  std::vector<uint32_t> plotted_;
+  std::vector<uint8_t> recoloured_;
+  std::array<bool, 256> index_recoloured_{};
+  // Room for the plotted boxes of one present, kept between presents.
+  std::vector<std::pair<uint8_t, ScreenBox>> plotted_boxes_;
+  std::vector<ScreenBox> run_;
+};
+
+}  // namespace platform

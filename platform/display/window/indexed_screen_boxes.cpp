@@ -1,0 +1,79 @@
+// Box lists with removal by swapping in the last box: a box finds its source
+// pixel again through the layout, so no list of offsets is kept beside it.
+#include "platform/display/window/indexed_screen_boxes.h"
+
+#include <limits>
+
+namespace platform {
+namespace {
+
+bool EveryRunCovers(const AxisScale& scale) {
+  for (size_t source = 0; source + 1 < scale.first.size(); ++source) {
+    if (scale.first[source + 1] <= scale.first[source]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IndexedScreenBoxes::Representable(const PictureLayout& layout) {
+  if (layout.source_width <= 0 || layout.source_height <= 0) return false;
+  if (layout.rect.x < 0 || layout.rect.y < 0) return false;
+  constexpr int kLargest = std::numeric_limits<int16_t>::max();
+  if (layout.rect.x + layout.rect.width > kLargest || layout.rect.y + layout.rect.height > kLargest) return false;
+  return EveryRunCovers(layout.columns) && EveryRunCovers(layout.rows);
+}
+
+void IndexedScreenBoxes::Rebuild(const uint8_t* indices, const PictureLayout& layout) {
+  source_width_ = layout.source_width;
+  origin_x_ = layout.rect.x;
+  origin_y_ = layout.rect.y;
+  first_column_ = layout.columns.first;
+  first_row_ = layout.rows.first;
+  source_column_ = layout.columns.source_of;
+  source_row_ = layout.rows.source_of;
+  const size_t pixel_count = static_cast<size_t>(layout.source_width) * layout.source_height;
+  single_pixels_ = layout.rect.width == layout.source_width && layout.rect.height == layout.source_height;
+  mean_box_pixels_ = pixel_count == 0 ? 0 : double(layout.rect.width) * layout.rect.height / double(pixel_count);
+  index_of_.assign(indices, indices + pixel_count);
+  place_in_list_.resize(pixel_count);
+  std::array<size_t, 256> counts{};
+  for (const uint8_t index : index_of_) ++counts[index];
+  for (int index = 0; index < 256; ++index) {
+    boxes_of_index_[index].clear();
+    boxes_of_index_[index].reserve(counts[index]);
+  }
+  for (uint32_t offset = 0; offset < pixel_count; ++offset) {
+    std::vector<ScreenBox>& list = boxes_of_index_[index_of_[offset]];
+    place_in_list_[offset] = static_cast<uint32_t>(list.size());
+    list.push_back(BoxOf(offset));
+  }
+}
+
+ScreenBox IndexedScreenBoxes::BoxOf(uint32_t offset) const {
+  const int x = static_cast<int>(offset % source_width_);
+  const int y = static_cast<int>(offset / source_width_);
+  return ScreenBox{static_cast<int16_t>(first_column_[x]), static_cast<int16_t>(first_row_[y]),
+                   static_cast<uint16_t>(first_column_[x + 1] - first_column_[x]),
+                   static_cast<uint16_t>(first_row_[y + 1] - first_row_[y])};
+}
+
+uint32_t IndexedScreenBoxes::OffsetOf(const ScreenBox& box) const {
+  return static_cast<uint32_t>(source_row_[box.y - origin_y_]) * source_width_ +
+         static_cast<uint32_t>(source_column_[box.x - origin_x_]);
+}
+
+void IndexedScreenBoxes::Move(uint32_t offset, uint8_t index) {
+  std::vector<ScreenBox>& old_list = boxes_of_index_[index_of_[offset]];
+  const uint32_t place = place_in_list_[offset];
+  const ScreenBox last = old_list.back();
+  old_list[place] = last;
+  place_in_list_[OffsetOf(last)] = place;
+  old_list.pop_back();
+  std::vector<ScreenBox>& new_list = boxes_of_index_[index];
+  place_in_list_[offset] = static_cast<uint32_t>(new_list.size());
+  new_list.push_back(BoxOf(offset));
+  index_of_[offset] = index;
+}
+
+}  // namespace platform
