@@ -65,11 +65,11 @@ row() {
   fi
   [ "$operator" = - ] || target="$operator $target"
   [ "$result" = MISS ] && misses+=("$label")
-  printf '%-48s %12s %14s  %s\n' "$label" "$value" "$target" "$result"
+  printf '%-58s %12s %14s  %s\n' "$label" "$value" "$target" "$result"
 }
 
 printf '\n== all figures (%d s of benchmarks, %d cores)\n' "$(( $(date +%s) - start_seconds ))" "$(nproc)"
-printf '%-48s %12s %14s  %s\n' figure value target result
+printf '%-58s %12s %14s  %s\n' figure value target result
 row "show steps/s, 10^5 steps" steps-1e5-steps-per-second ">=" 1000000
 row "show steps/s, 10^7 steps" steps-1e7-steps-per-second ">=" 1000000
 row "RSS at the last step, 10^5 steps (KiB)" steps-1e5-rss-at-last-step-kib - -
@@ -78,12 +78,31 @@ row "RSS growth 10^5 -> 10^7 steps (%)" steps-rss-growth-percent "<=" 1
 for mode in 320x200 640x480 800x600 1024x768; do
   row "pace ratio, memory display, $mode" "pace-ratio-$mode" "<=" 1.01
 done
-for size in 1024x768 320x200; do
-  row "terminal $size: bytes/s" "terminal-$size-bytes-per-second" "<=" 100000
-  row "terminal $size: frames/s" "terminal-$size-frames-per-second" "<=" 30
-  row "terminal $size: program CPU (%)" "terminal-$size-program-cpu-percent" "<=" 3
-  row "terminal $size: tmux CPU (%)" "terminal-$size-tmux-cpu-percent" "<=" 10
-  row "terminal $size: pace ratio" "terminal-$size-pace-ratio" "<=" 1.02
+for size in 1024x768 320x200 1024x768-256; do
+  label="terminal $size"
+  [ "$size" = 1024x768-256 ] && label="terminal 1024x768, 256 colours"
+  row "$label: bytes/s" "terminal-$size-bytes-per-second" "<=" 30000
+  row "$label: frames/s" "terminal-$size-frames-per-second" "<=" 30
+  row "$label: program CPU (%)" "terminal-$size-program-cpu-percent" "<=" 3
+  row "$label: tmux CPU (%)" "terminal-$size-tmux-cpu-percent" "<=" 10
+  row "$label: pace ratio" "terminal-$size-pace-ratio" "<=" 1.02
+done
+# The start-up queries: what they add before the welcome page, against a start that asks nothing, in one run.
+row "terminal start-up, never answering: welcome page (ms)" terminal-start-silent-ms "<=" 150
+row "terminal start-up: queries add, never answering (ms)" terminal-start-silent-added-ms "<=" 100
+row "terminal start-up: queries add, answering (ms)" terminal-start-answering-added-ms "<=" 10
+row "terminal start-up, answering: welcome page (ms)" terminal-start-answering-ms - -
+# The terminal's picture against the upper half blocks alone, measured side by side in the same run.
+row "terminal 1024x768 after 8h: bytes/s" terminal-1024x768-8h-bytes-per-second "<=" 300000
+row "terminal 1024x768, 256 colours, after 8h: bytes/s" terminal-1024x768-256-8h-bytes-per-second "<=" 190000
+# Fresh, both CPU figures are too small to compare; after 8 h tmux must not work harder than before.
+for size in 1024x768 1024x768-8h 1024x768-256 1024x768-256-8h; do
+  tmux_target=-
+  case $size in *-8h) tmux_target=1 ;; esac
+  row "terminal $size: bytes / upper half blocks" "terminal-$size-bytes-over-upper-half-blocks" - -
+  row "terminal $size: tmux CPU / upper half blocks" "terminal-$size-tmux-cpu-over-upper-half-blocks" \
+    "$([ "$tmux_target" = - ] && echo - || echo "<=")" "$tmux_target"
+  row "terminal $size: program CPU / upper half blocks" "terminal-$size-program-cpu-over-upper-half-blocks" - -
 done
 row "window 1024x768 show: program CPU (%)" window-show-1024x768-cpu-percent "<=" 2
 row "window 1024x768 show: naive / incremental CPU" window-naive-over-incremental-1024x768 ">=" 10
@@ -143,7 +162,7 @@ row "wayland idle menu: wake-ups per second" window-wayland-idle-menu-wakeups-pe
 # The picture fills over hours; these show what a long night costs, beside
 # the surface pushes' figures (their ratios have targets above).
 for age in 1h 8h; do
-  row "terminal 1024x768 after $age of lights: bytes/s" "terminal-1024x768-$age-bytes-per-second" - -
+  [ "$age" = 1h ] && row "terminal 1024x768 after $age of lights: bytes/s" "terminal-1024x768-$age-bytes-per-second" - -
   row "terminal 1024x768 after $age: program CPU (%)" "terminal-1024x768-$age-program-cpu-percent" - -
   row "terminal 1024x768 after $age: tmux CPU (%)" "terminal-1024x768-$age-tmux-cpu-percent" - -
   row "window 1024x768 after $age of lights: program CPU (%)" "window-show-1024x768-$age-cpu-percent" - -

@@ -1,6 +1,7 @@
-// Fuzzes the terminal key decoder with random bytes and timings: nothing may
-// crash, every byte must be consumed, every key must be a PC key, and the same
-// bytes split at any point must give the same keys and reports.
+// Fuzzes the terminal key decoder with random bytes and timings, with and
+// without Alt letters in bytes E0-FF: nothing may crash, every byte must be
+// consumed, every key must be a PC key, and the same bytes split at any point
+// must give the same keys and reports.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,16 +21,23 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-// A decoder that awaits `awaited_position_reports` cursor position reports.
-platform::KeyDecoder Decoder(int awaited_position_reports) {
+// How the decoder is set: the cursor position reports it awaits, and whether it reads bytes E0-FF as Alt letters,
+// as for a terminal whose Meta sets the eighth bit.
+struct DecoderSetting {
+  int awaited_position_reports = 0;
+  bool alt_sets_eighth_bit = false;
+};
+
+platform::KeyDecoder Decoder(const DecoderSetting& setting) {
   platform::KeyDecoder decoder;
-  for (int report = 0; report < awaited_position_reports; ++report) decoder.AwaitCursorPositionReport();
+  decoder.SetAltSetsEighthBit(setting.alt_sets_eighth_bit);
+  for (int report = 0; report < setting.awaited_position_reports; ++report) decoder.AwaitCursorPositionReport();
   return decoder;
 }
 
 std::vector<platform::TerminalEvent> DecodeInPieces(const std::string& bytes, size_t split, int64_t second_piece_ns,
-                                                    int awaited_position_reports) {
-  platform::KeyDecoder decoder = Decoder(awaited_position_reports);
+                                                    const DecoderSetting& setting) {
+  platform::KeyDecoder decoder = Decoder(setting);
   std::vector<platform::TerminalEvent> events;
   decoder.Feed(std::string_view(bytes).substr(0, split), 0);
   decoder.DecodeEvents(0, events);
@@ -58,16 +66,16 @@ void RequireWellFormed(const std::vector<platform::TerminalEvent>& events, size_
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const size_t split = data[0] % size;
-  const int awaited_position_reports = data[0] / 64;
+  const DecoderSetting setting{data[0] / 64, (data[0] & 0x20) != 0};
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const std::vector<platform::TerminalEvent> whole = DecodeInPieces(bytes, 0, 0, awaited_position_reports);
+  const std::vector<platform::TerminalEvent> whole = DecodeInPieces(bytes, 0, 0, setting);
   RequireWellFormed(whole, bytes.size());
   // Bytes that arrive together decode the same wherever the reads split them.
-  Require(DecodeInPieces(bytes, split % (bytes.size() + 1), 0, awaited_position_reports) == whole);
+  Require(DecodeInPieces(bytes, split % (bytes.size() + 1), 0, setting) == whole);
 
   // The keys alone are the keys among the events.
-  platform::KeyDecoder keys_only = Decoder(awaited_position_reports);
+  platform::KeyDecoder keys_only = Decoder(setting);
   platform::KeyQueue keys;
   keys_only.Feed(bytes, 0);
   keys_only.Decode(0, keys);
@@ -83,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // With a long gap between the pieces, events still come one for each
   // sequence: the gap may end a sequence early, but never loses bytes.
-  platform::KeyDecoder decoder = Decoder(awaited_position_reports);
+  platform::KeyDecoder decoder = Decoder(setting);
   std::vector<platform::TerminalEvent> events;
   int64_t now_ns = 0;
   size_t position = 0;

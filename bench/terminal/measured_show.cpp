@@ -1,9 +1,11 @@
 // The whole program on the terminal display, with a thin layer between the
 // platform and the display that times every show step and every pause, and
 // writes what it measured to a report file when the program ends.
-// Usage: bench-terminal-show REPORT-FILE [--prefill-steps N]
+// Usage: bench-terminal-show REPORT-FILE [--prefill-steps N] [--encoding NAME]
 //   --prefill-steps N: the show's first N steps unshown and unpaused, then real
 //                      time; REPORT-FILE.prefilled appears at the handover
+//   --encoding NAME:   the picture as fewest-bytes (the display's own) or as
+//                      upper-half-blocks (how earlier versions wrote it)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +13,6 @@
 #include <string>
 
 #include "bench/prefill_display.h"
-
 #include "platform/display/terminal/terminal_display.h"
 #include "platform/machine.h"
 #include "show/show_program.h"
@@ -42,8 +43,11 @@ class MeasuringDisplay : public platform::Display {
   }
 
   platform::EndRequest PollKeys(const platform::VideoState& video, platform::KeyQueue& keys) override {
-    // The show polls once a step, at its end.
+    // The show polls once a step, at its end. The first second is left out: it holds the first frame, the whole
+    // picture, which a long show pays once.
     const int64_t now_ns = display_->NowNs();
+    if (settle_until_ns_ < 0) settle_until_ns_ = now_ns + kSettleNs;
+    if (now_ns < settle_until_ns_) return display_->PollKeys(video, keys);
     if (polls_ == 0) {
       first_poll_ns_ = now_ns;
       first_statistics_ = display_->OutputStatistics();
@@ -83,6 +87,8 @@ class MeasuringDisplay : public platform::Display {
  private:
   std::unique_ptr<platform::TerminalDisplay> display_;
   const char* report_path_;
+  static constexpr int64_t kSettleNs = 1'000'000'000;
+  int64_t settle_until_ns_ = -1;
   int64_t last_deadline_ns_ = -1;
   int64_t requested_pause_ms_ = 0;
   int64_t pause_ms_at_last_poll_ = 0;
@@ -98,10 +104,22 @@ class MeasuringDisplay : public platform::Display {
 
 int main(int argc, char** argv) {
   uint64_t prefill_steps = 0;
-  if (argc == 4 && std::strcmp(argv[2], "--prefill-steps") == 0) {
-    prefill_steps = std::strtoull(argv[3], nullptr, 10);
-  } else if (argc != 2) {
-    std::fprintf(stderr, "usage: %s REPORT-FILE [--prefill-steps N]\n", argv[0]);
+  platform::GraphicsEncoding encoding = platform::GraphicsEncoding::kFewestBytes;
+  bool usage_right = argc >= 2 && argc % 2 == 0;
+  for (int at = 2; usage_right && at + 1 < argc; at += 2) {
+    if (std::strcmp(argv[at], "--prefill-steps") == 0) {
+      prefill_steps = std::strtoull(argv[at + 1], nullptr, 10);
+    } else if (std::strcmp(argv[at], "--encoding") == 0 && std::strcmp(argv[at + 1], "fewest-bytes") == 0) {
+      encoding = platform::GraphicsEncoding::kFewestBytes;
+    } else if (std::strcmp(argv[at], "--encoding") == 0 && std::strcmp(argv[at + 1], "upper-half-blocks") == 0) {
+      encoding = platform::GraphicsEncoding::kUpperHalfBlocks;
+    } else {
+      usage_right = false;
+    }
+  }
+  if (!usage_right) {
+    std::fprintf(stderr, "usage: %s REPORT-FILE [--prefill-steps N] [--encoding fewest-bytes|upper-half-blocks]\n",
+                 argv[0]);
     return 2;
   }
   std::unique_ptr<platform::TerminalDisplay> terminal = platform::TerminalDisplay::Open();
@@ -109,6 +127,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench-terminal-show: no controlling terminal\n");
     return 1;
   }
+  terminal->SetGraphicsEncoding(encoding);
   std::unique_ptr<platform::Display> measuring = std::make_unique<MeasuringDisplay>(std::move(terminal), argv[1]);
   static const std::string handover_marker_path = std::string(argv[1]) + ".prefilled";
   static bench::PrefillDisplay display(std::move(measuring), prefill_steps, [] {

@@ -4,6 +4,10 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+
+#include "tests/support/child_processes.h"
 
 namespace testing_support {
 namespace {
@@ -104,6 +108,26 @@ Screenshot ScreenshotFromPpm(const std::string& data) {
     shot.pixels[place] = (uint32_t{bytes[0]} << 16) | (uint32_t{bytes[1]} << 8) | uint32_t{bytes[2]};
   }
   return shot;
+}
+
+bool SaveAsPng(const Screenshot& shot, const std::string& path) {
+  if (shot.width <= 0) return false;
+  const std::string ppm_path = path + ".ppm";
+  {
+    std::ofstream ppm(ppm_path, std::ios::binary);
+    ppm << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+    for (const uint32_t pixel : shot.pixels) {
+      const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8), static_cast<char>(pixel)};
+      ppm.write(rgb, 3);
+    }
+    if (!ppm) return false;
+  }
+  Launch launch;
+  launch.arguments = {"convert", "ppm:" + ppm_path, "png:" + path};
+  launch.environment = {"PATH=/usr/local/bin:/usr/bin:/bin"};
+  const bool saved = RunTool(launch).exit_code == 0;
+  std::remove(ppm_path.c_str());
+  return saved;
 }
 
 }  // namespace testing_support

@@ -1,5 +1,5 @@
 // Decoders for the picture files the screen tools write: XWD (xwd, under X)
-// and binary PPM (grim -t ppm, under Wayland).
+// and binary PPM (grim -t ppm, under Wayland); PNG files written to look at.
 #pragma once
 
 #include <string>
@@ -12,5 +12,7 @@ namespace testing_support {
 Screenshot ScreenshotFromXwd(const std::string& data);
 // A binary PPM file (P6, 8 bits a channel) as a screenshot; empty when it is not a whole picture.
 Screenshot ScreenshotFromPpm(const std::string& data);
+// Saves `shot` as a PNG file at `path` with ImageMagick's convert; false when that failed.
+bool SaveAsPng(const Screenshot& shot, const std::string& path);
 
 }  // namespace testing_support

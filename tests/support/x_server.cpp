@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <sstream>
+
 #include "tests/support/child_processes.h"
 #include "tests/support/screenshot_files.h"
 
@@ -48,7 +51,7 @@ Screenshot XServer::TakeScreenshot(int screen) const {
   Launch launch;
   launch.arguments = {"xwd", "-root", "-silent"};
   launch.environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "DISPLAY=" + display_name_ + "." + std::to_string(screen)};
-  return ScreenshotFromXwd(RunTool(launch).output);
+  return ScreenshotFromXwd(testing_support::RunTool(launch).output);
 }
 
 std::optional<Screenshot> XServer::WaitForScreen(int screen, const std::function<bool(const Screenshot&)>& condition,
@@ -63,6 +66,56 @@ std::optional<Screenshot> XServer::WaitForScreen(int screen, const std::function
       },
       timeout_ms);
   return held;
+}
+
+ToolResult XServer::RunTool(const std::vector<std::string>& arguments, int time_limit_ms) const {
+  if (pid_ <= 0) return {};
+  Launch launch;
+  launch.arguments = arguments;
+  launch.environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "DISPLAY=" + display_name_ + ".0"};
+  return testing_support::RunTool(launch, time_limit_ms);
+}
+
+unsigned long XServer::FindWindow(const std::string& name_pattern, int timeout_ms) const {
+  unsigned long window = 0;
+  WaitFor(
+      [&] {
+        const ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", name_pattern});
+        window = std::strtoul(found.output.c_str(), nullptr, 10);
+        return window != 0;
+      },
+      timeout_ms);
+  return window;
+}
+
+void XServer::Focus(unsigned long window) const {
+  RunTool({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+}
+
+void XServer::Key(const std::string& key_names) const {
+  std::vector<std::string> arguments = {"xdotool", "key"};
+  std::istringstream names(key_names);
+  std::string name;
+  while (names >> name) arguments.push_back(name);
+  RunTool(arguments);
+}
+
+Box XServer::WindowBox(unsigned long window) const {
+  // --shell prints WINDOW=, X=, Y=, WIDTH=, HEIGHT= and SCREEN= lines.
+  std::istringstream lines(RunTool({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)}).output);
+  Box box;
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = line.substr(0, equals);
+    const int value = std::atoi(line.c_str() + equals + 1);
+    if (key == "X") box.x = value;
+    if (key == "Y") box.y = value;
+    if (key == "WIDTH") box.width = value;
+    if (key == "HEIGHT") box.height = value;
+  }
+  return box;
 }
 
 void XServer::Kill() {

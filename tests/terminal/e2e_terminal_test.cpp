@@ -1,14 +1,23 @@
 // The real program in tmux: what the screen shows, how keys steer it, and
-// that every way out gives the terminal back as it was found.
+// that every way out gives the terminal back as it was found; and on a
+// pseudo-terminal that never answers the start-up's queries.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "tests/support/welcome_page_text.h"
+#include "tests/terminal/screen_model.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace {
@@ -19,6 +28,7 @@ using terminal_testing::PaneCapture;
 using terminal_testing::PaneOptions;
 using terminal_testing::PaneState;
 using terminal_testing::RgbColour;
+using terminal_testing::ScreenModel;
 using terminal_testing::TmuxSession;
 
 constexpr int kScreenTimeoutMs = 10'000;
@@ -84,8 +94,10 @@ int LitPictureHalves(const PaneCapture& capture) {
   for (const auto& row : capture.rows) {
     for (const auto& cell : row) {
       if (!cell.captured) continue;  // erased to the background
-      const std::string upper = key(cell.glyph == "\u2580" ? cell.foreground : cell.background);
-      const std::string lower = key(cell.background);
+      const terminal_testing::CellHalves cell_halves =
+          terminal_testing::HalvesOf(cell.glyph, cell.foreground, cell.background);
+      const std::string upper = key(cell_halves.upper);
+      const std::string lower = key(cell_halves.lower);
       halves.push_back(upper);
       halves.push_back(lower);
       ++counts[upper];
@@ -99,19 +111,24 @@ int LitPictureHalves(const PaneCapture& capture) {
 
 struct WelcomeColourCase {
   const char* name;
+  const char* term;
   bool true_colour;
   TerminalColour foreground;
   TerminalColour background;
 };
 
 TEST(TerminalEndToEnd, WelcomePageTextsColoursAndCursor) {
+  const TerminalColour fixed_yellow{TerminalColour::Kind::kIndexed, 227, 0, 0, 0};   // FFFF5F
+  const TerminalColour fixed_magenta{TerminalColour::Kind::kIndexed, 127, 0, 0, 0};  // AF00AF
   const WelcomeColourCase cases[] = {
-      {"24-bit", true, RgbColour(0xFF, 0xFF, 0x55), RgbColour(0xAA, 0x00, 0xAA)},
-      {"16 colours in PC order", false, AnsiColour(11), AnsiColour(5)},
+      {"24-bit", "xterm-256color", true, RgbColour(0xFF, 0xFF, 0x55), RgbColour(0xAA, 0x00, 0xAA)},
+      {"256 colours: the nearest fixed entries", "xterm-256color", false, fixed_yellow, fixed_magenta},
+      {"16 colours in PC order", "xterm-16color", false, AnsiColour(11), AnsiColour(5)},
   };
   for (const WelcomeColourCase& colour_case : cases) {
     SCOPED_TRACE(colour_case.name);
     PaneOptions options;
+    options.term = colour_case.term;
     options.true_colour = colour_case.true_colour;
     TmuxSession session(options);
     ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
@@ -281,6 +298,9 @@ TEST(TerminalEndToEnd, SixteenColourTerminalGetsTheNoticeAndExitCodeOne) {
         << notice_rows;
     EXPECT_EQ(PageRow(capture, 2), Padded(kWelcomeRows[0]));
     ExpectTerminalGivenBack(session);
+    // The notice leaves the cursor on row 20, over the menu; the shell gets column 1 of row 23, below its last line.
+    EXPECT_EQ(session.State().cursor_x, 0);
+    EXPECT_EQ(session.State().cursor_y, 22);
   }
 }
 
@@ -407,6 +427,133 @@ TEST(TerminalEndToEnd, WithoutAnyScreenItSaysWhatIsMissing) {
   EXPECT_NE(output.find("exit 1\n"), std::string::npos) << output;
   // One line, and then the exit code.
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2) << output;
+}
+
+// tmux answers the cursor position report and the device attributes, and no other query. With LANG=C and no
+// COLORTERM the program learns UTF-8 from the cursor (half blocks, two lights a cell), keeps the 256-colour
+// entries for the text, and shows nothing but its pages.
+TEST(TerminalEndToEnd, InTmuxTheCursorsAnswerGivesUtf8AndNothingStrayShows) {
+  PaneOptions options;
+  options.term = "tmux-256color";
+  options.true_colour = false;
+  options.locale = "C";
+  TmuxSession session(options);
+  ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
+  const PaneCapture capture = session.Capture();
+  const TerminalColour fixed_magenta{TerminalColour::Kind::kIndexed, 127, 0, 0, 0};
+  for (int row = 0; row < 30; ++row) {
+    const std::string_view expected = row >= 2 && row < 22 ? kWelcomeRows[row - 2] : "";
+    EXPECT_EQ(capture.RowText(row), Padded(expected) + std::string(20, ' ')) << "row " << row;
+  }
+  EXPECT_EQ(capture.At(0, 0).background, fixed_magenta);
+  session.SendKey("4");
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return session.State().alternate_screen; }, kScreenTimeoutMs));
+  const auto half_block_cells = [&] {
+    const PaneCapture picture = session.Capture();
+    int cells = 0;
+    for (const auto& row : picture.rows) {
+      for (const auto& cell : row) cells += cell.glyph == "\u2580" || cell.glyph == "\u2584";
+    }
+    return cells;
+  };
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return half_block_cells() >= 5; }, kScreenTimeoutMs))
+      << "no half blocks: one light a cell";
+  session.SendKey("q");
+  EXPECT_EQ(ExitCode(session), 0);
+  EXPECT_TRUE(TmuxSession::WaitFor([&] { return ShowsFarewell(session); }, kScreenTimeoutMs));
+  ExpectTerminalGivenBack(session);
+}
+
+// The real program on a pseudo-terminal whose far end reads everything into a model terminal and answers nothing.
+class SilentTerminal {
+ public:
+  SilentTerminal(const std::string& term, const std::string& locale) : model_(kColumns, kRows) {
+    controller_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (controller_fd_ < 0 || grantpt(controller_fd_) != 0 || unlockpt(controller_fd_) != 0) return;
+    const std::string terminal_path = ptsname(controller_fd_);
+    pid_ = fork();
+    if (pid_ != 0) return;
+    setsid();
+    const int terminal_fd = open(terminal_path.c_str(), O_RDWR);
+    ioctl(terminal_fd, TIOCSCTTY, 0);
+    winsize size{};
+    size.ws_col = kColumns;
+    size.ws_row = kRows;
+    ioctl(terminal_fd, TIOCSWINSZ, &size);
+    for (int fd = 0; fd < 3; ++fd) dup2(terminal_fd, fd);
+    const std::string term_entry = "TERM=" + term;
+    const std::string locale_entry = "LANG=" + locale;
+    char* const arguments[] = {const_cast<char*>(DAZZLE_PROGRAM_PATH), nullptr};
+    char* const environment[] = {const_cast<char*>(term_entry.c_str()), const_cast<char*>(locale_entry.c_str()),
+                                 nullptr};
+    execve(DAZZLE_PROGRAM_PATH, arguments, environment);
+    _exit(127);
+  }
+  ~SilentTerminal() {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (controller_fd_ >= 0) close(controller_fd_);
+  }
+  bool Started() const { return pid_ > 0; }
+  // Reads what the program wrote into the model until `condition` holds or `timeout_ms` passed.
+  bool ReadUntil(const std::function<bool(const ScreenModel&)>& condition, int timeout_ms) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!condition(model_)) {
+      if (std::chrono::steady_clock::now() >= give_up) return false;
+      pollfd readable{controller_fd_, POLLIN, 0};
+      if (poll(&readable, 1, 10) <= 0) continue;
+      char buffer[65536];
+      const ssize_t count = read(controller_fd_, buffer, sizeof buffer);
+      if (count > 0) model_.Apply(std::string_view(buffer, static_cast<size_t>(count)));
+    }
+    return true;
+  }
+  void Type(const std::string& bytes) { ASSERT_EQ(write(controller_fd_, bytes.data(), bytes.size()), 1); }
+  // The exit code once the program ended within `timeout_ms`, reading meanwhile what it writes; -1 otherwise.
+  int ExitCode(int timeout_ms) {
+    int status = 0;
+    ReadUntil([&](const ScreenModel&) { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout_ms);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const ScreenModel& Model() const { return model_; }
+
+  static constexpr int kColumns = 100;
+  static constexpr int kRows = 30;
+
+ private:
+  int controller_fd_ = -1;
+  pid_t pid_ = -1;
+  ScreenModel model_;
+};
+
+TEST(TerminalEndToEnd, OnATerminalThatNeverAnswersTheWelcomePageComesAloneAndSoon) {
+  // xterm's name and the C locale: the program asks everything, and waits for answers that never come.
+  SilentTerminal terminal("xterm-256color", "C");
+  ASSERT_TRUE(terminal.Started());
+  const auto started = std::chrono::steady_clock::now();
+  const auto shows_welcome_page = [](const ScreenModel& model) {
+    return model.RowText(21).substr(0, 80) == Padded(kWelcomeRows[19]) && model.CursorRow() == 14 &&
+           model.CursorColumn() == 45 && model.CursorVisible();
+  };
+  ASSERT_TRUE(terminal.ReadUntil(shows_welcome_page, kScreenTimeoutMs)) << "no welcome page";
+  const auto shown_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+  // Within 150 ms as bench/terminal measures it; a bound this loose only catches a start-up that waits on and on.
+  EXPECT_LT(shown_ms, 2000);
+  RecordProperty("welcome_page_ms", std::to_string(shown_ms));
+  for (int row = 0; row < SilentTerminal::kRows; ++row) {
+    const std::string_view expected = row >= 2 && row < 22 ? kWelcomeRows[row - 2] : "";
+    EXPECT_EQ(terminal.Model().RowText(row), Padded(expected) + std::string(20, ' ')) << "row " << row;
+  }
+  terminal.Type("5");
+  EXPECT_EQ(terminal.ExitCode(kScreenTimeoutMs), 0);
+  EXPECT_EQ(terminal.Model().RowText(3).substr(0, 34), kFarewell);
+  int device_attributes_asked = 0;
+  for (const std::string& query : terminal.Model().Queries()) device_attributes_asked += query == "\x1b[c";
+  EXPECT_EQ(device_attributes_asked, 1);
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <string>
 
 #include "platform/display/terminal/colour_mapping.h"
+#include "tests/support/show_model.h"
 #include "tests/terminal/screen_model.h"
 
 namespace {
 
 using platform::BrightestDownscaler;
 using platform::ColourDepth;
+using platform::GraphicsEncoding;
 using platform::GraphicsRenderer;
 using platform::PaletteColour;
 using platform::PictureArea;
@@ -55,11 +57,9 @@ std::vector<ShownPixel> PixelsNotOf(const ScreenModel& model, int columns, int r
   std::vector<ShownPixel> pixels;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
-      const auto& cell = model.At(column, row);
-      const TerminalColour upper = cell.glyph == "\u2580" ? cell.foreground : cell.background;
-      const TerminalColour lower = cell.background;
-      if (upper != background) pixels.push_back({column, row, true, upper});
-      if (lower != background) pixels.push_back({column, row, false, lower});
+      const terminal_testing::CellHalves halves = model.HalvesAt(column, row);
+      if (halves.upper != background) pixels.push_back({column, row, true, halves.upper});
+      if (halves.lower != background) pixels.push_back({column, row, false, halves.lower});
     }
   }
   return pixels;
@@ -196,8 +196,12 @@ TEST(BrightestDownscaler, PaletteChangesBetweenPlotsEqualAFreshLookAtThePicture)
     for (int change = 0; change < changes; ++change) {
       PaletteColour& entry = video.palette[random() % 256];
       switch (random() % 3) {
-        case 0: entry = PaletteColour{63, 63, 63}; break;
-        case 1: entry = video.palette[random() % 256]; break;
+        case 0:
+          entry = PaletteColour{63, 63, 63};
+          break;
+        case 1:
+          entry = video.palette[random() % 256];
+          break;
         default:
           entry = PaletteColour{static_cast<uint8_t>(random() % 64), static_cast<uint8_t>(random() % 64),
                                 static_cast<uint8_t>(random() % 64)};
@@ -355,6 +359,88 @@ TEST(GraphicsRenderer, ResizeRepaintsEverythingWithinTheNewSize) {
     model.Apply(out);
     EXPECT_EQ(model.WritesOffScreen(), 0) << size.columns;
     EXPECT_EQ(PixelsNotOf(model, size.columns, size.rows, Rgb(PaletteColour{0, 0, 0})).size(), 1u) << size.columns;
+  }
+}
+
+// The show as the model runs it, frame after frame: the picture each terminal shows after a sequence of incremental
+// frames in the fewest bytes is, cell for cell, the one a whole redraw with upper half blocks alone gives, and it
+// costs fewer bytes than the same frames with upper half blocks.
+TEST(GraphicsRenderer, IncrementalFramesOfTheShowLookAsAWholeRedrawWithUpperHalfBlocks) {
+  const struct {
+    const char* name;
+    TerminalCapabilities capabilities;
+    TerminalSize size;
+    uint16_t width, height;
+    uint64_t steps_before;  // unshown steps first: the picture after a while of lights
+  } cases[] = {
+      {"24-bit, 1024x768 on 200x60", {ColourDepth::kTrueColour, true}, {200, 60}, 1024, 768, 0},
+      {"256, 320x200 on 80x24 after a night", {ColourDepth::kIndexed256, true}, {80, 24}, 320, 200, 400000},
+      {"24-bit, 640x480 on 101x37 after a while", {ColourDepth::kTrueColour, true}, {101, 37}, 640, 480, 100000},
+      {"24-bit without UTF-8, 320x200 on 80x24", {ColourDepth::kTrueColour, false}, {80, 24}, 320, 200, 50000},
+      {"256 without UTF-8, 800x600 on 133x41", {ColourDepth::kIndexed256, false}, {133, 41}, 800, 600, 0},
+  };
+  for (const auto& show_case : cases) {
+    SCOPED_TRACE(show_case.name);
+    testing_support::ModelRandom random;
+    testing_support::ModelShow show(random, show_case.width, show_case.height, 100);
+    show.Steps(show_case.steps_before);
+    VideoState video = BlackPicture(show_case.width, show_case.height);
+    video.framebuffer = show.Framebuffer();
+    video.palette = show.Palette();
+
+    GraphicsRenderer fewest(show_case.capabilities);
+    GraphicsRenderer upper_halves(show_case.capabilities, GraphicsEncoding::kUpperHalfBlocks);
+    ScreenModel fewest_model(show_case.size.columns, show_case.size.rows);
+    ScreenModel upper_halves_model(show_case.size.columns, show_case.size.rows);
+    size_t fewest_bytes = 0;
+    size_t upper_halves_bytes = 0;
+    std::mt19937 frame_random(7);
+    for (int frame = 0; frame < 400; ++frame) {
+      // Like the display: a frame after a few steps, now and then a flash of the background or the picture cleared.
+      const int steps = 1 + static_cast<int>(frame_random() % 12);
+      bool flash = false;
+      for (int step = 0; step < steps; ++step) {
+        const testing_support::ModelStep drawn = show.Step();
+        Plot(video, drawn.x, drawn.y, static_cast<uint8_t>(drawn.colour_index));
+        flash = drawn.palette_index == 0;
+        video.palette = show.Palette();
+        if (flash) {
+          video.palette[0] = PaletteColour{static_cast<uint8_t>(drawn.red), static_cast<uint8_t>(drawn.green),
+                                           static_cast<uint8_t>(drawn.blue)};
+        }
+      }
+      if (frame == 250) {
+        show.Clear();
+        std::fill(video.framebuffer.begin(), video.framebuffer.end(), 0);
+        video.plots.RecordWholePicture();
+      }
+      ++video.palette_generation;
+      std::string out;
+      fewest.Render(video, video.palette, show_case.size, out);
+      fewest_model.Apply(out);
+      fewest_bytes += out.size();
+      out.clear();
+      upper_halves.Render(video, video.palette, show_case.size, out);
+      upper_halves_model.Apply(out);
+      upper_halves_bytes += out.size();
+      ASSERT_EQ(fewest_model.WritesOffScreen(), 0) << "frame " << frame;
+      if (frame % 40 != 39 && !flash) continue;
+
+      GraphicsRenderer whole(show_case.capabilities, GraphicsEncoding::kUpperHalfBlocks);
+      ScreenModel whole_model(show_case.size.columns, show_case.size.rows);
+      std::string whole_out;
+      whole.Render(video, video.palette, show_case.size, whole_out);
+      whole_model.Apply(whole_out);
+      for (int row = 0; row < show_case.size.rows; ++row) {
+        for (int column = 0; column < show_case.size.columns; ++column) {
+          ASSERT_TRUE(fewest_model.HalvesAt(column, row) == whole_model.HalvesAt(column, row))
+              << "frame " << frame << ", cell " << column << "," << row;
+          ASSERT_TRUE(upper_halves_model.HalvesAt(column, row) == whole_model.HalvesAt(column, row))
+              << "frame " << frame << ", cell " << column << "," << row;
+        }
+      }
+    }
+    EXPECT_LT(fewest_bytes, upper_halves_bytes);
   }
 }
 

@@ -269,4 +269,36 @@ TEST(KeyDecoder, RowOnePositionReportIsAKeyOnlyWhileNoReportIsAwaited) {
             "[" + Describe(Sequence(TerminalReportKind::kDeviceAttributes, '?', 0, 'c', {62})) + "] " + ctrl_f3);
 }
 
+// Where Meta sets the eighth bit on a terminal without UTF-8 (xterm's eightBitInput), Alt+N comes as the byte EE.
+TEST(KeyDecoder, HighLatin1BytesAreAltKeysOnlyWhereMetaSetsTheEighthBit) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool alt_sets_eighth_bit;
+    std::vector<PcKey> keys;
+  } cases[] = {
+      {"Alt+N", "\xee", true, {ExtendedKey(0x31)}},
+      {"Alt+M", "\xed", true, {ExtendedKey(0x32)}},
+      {"Alt+A and Alt+Z", "\xe1\xfa", true, {ExtendedKey(0x1E), ExtendedKey(0x2C)}},
+      {"Alt+N between letters",
+       "a\xee"
+       "b",
+       true,
+       {CharacterKey('a'), ExtendedKey(0x31), CharacterKey('b')}},
+      // Below E0 the bytes are no Alt letters: a UTF-8 pair stays a character.
+      {"e acute in UTF-8", "\xc3\xa9", true, {CharacterKey(0x82)}},
+      // In UTF-8 text EE begins a character, and the same bytes as xterm's 8-bit Alt+N in UTF-8 (C3 AE) are î.
+      {"i circumflex", "\xc3\xae", false, {CharacterKey(0x8C)}},
+      {"a lone EE is no character", "\xee", false, {}},
+  };
+  for (const auto& typed : cases) {
+    KeyDecoder decoder;
+    decoder.SetAltSetsEighthBit(typed.alt_sets_eighth_bit);
+    KeyQueue queue;
+    decoder.Feed(typed.bytes, 0);
+    decoder.Decode(KeyDecoder::kSequenceWaitNs, queue);
+    EXPECT_EQ(Describe(std::vector<PcKey>(queue.begin(), queue.end())), Describe(typed.keys)) << typed.name;
+  }
+}
+
 }  // namespace

@@ -27,8 +27,82 @@ std::vector<int> Numbers(std::string_view parameters) {
 
 }  // namespace
 
+CellHalves HalvesOf(std::string_view glyph, const platform::TerminalColour& foreground,
+                    const platform::TerminalColour& background) {
+  if (glyph == "\u2580") return CellHalves{foreground, background};
+  if (glyph == "\u2584") return CellHalves{background, foreground};
+  if (glyph == "\u2588") return CellHalves{foreground, foreground};
+  return CellHalves{background, background};
+}
+
+CellHalves ScreenModel::HalvesAt(int column, int row) const {
+  const ModelCell& cell = At(column, row);
+  return HalvesOf(cell.glyph, cell.foreground, cell.background);
+}
+
 ScreenModel::ScreenModel(int columns, int rows)
     : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows)) {}
+
+std::optional<bool> ScreenModel::PrivateMode(int mode) const {
+  const auto found = private_modes_.find(mode);
+  if (found == private_modes_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string ScreenModel::TakeAnswers() {
+  std::string answers;
+  answers.swap(pending_answers_);
+  return answers;
+}
+
+std::string ScreenModel::RenditionText(const ModelCell& pen) {
+  std::string text = "0";
+  if (pen.blink) text += ";5";
+  const auto colour = [&](const platform::TerminalColour& colour, int base) {
+    using Kind = platform::TerminalColour::Kind;
+    switch (colour.kind) {
+      case Kind::kAnsi:
+        if (colour == platform::TerminalColour{}) return;
+        text += ";" + std::to_string(colour.index < 8 ? base + colour.index : base + 60 + colour.index - 8);
+        break;
+      case Kind::kIndexed:
+        text += ";" + std::to_string(base + 8) + ":5:" + std::to_string(colour.index);
+        break;
+      case Kind::kRgb:
+        // As xterm gives it back: colons, and an empty colour space.
+        text += ";" + std::to_string(base + 8) + ":2::" + std::to_string(colour.red) + ":" +
+                std::to_string(colour.green) + ":" + std::to_string(colour.blue);
+        break;
+    }
+  };
+  colour(pen.foreground, 30);
+  colour(pen.background, 40);
+  return text + "m";
+}
+
+void ScreenModel::DeviceControlString(std::string_view body) {
+  queries_.push_back("\x1bP" + std::string(body) + "\x1b\\");
+  if (body.substr(0, 2) == "+q") {
+    if (!answers_.capabilities) return;
+    const std::string name(body.substr(2));
+    pending_answers_ += name == "524742" ? "\x1bP1+r524742=38\x1b\\" : "\x1bP0+r\x1b\\";
+  } else if (body == "$qm") {
+    if (answers_.rendition) pending_answers_ += "\x1bP1$r" + RenditionText(pen_) + "\x1b\\";
+  } else {
+    ADD_FAILURE() << "unexpected device control string " << body;
+  }
+}
+
+void ScreenModel::LineFeed() {
+  if (cursor_row_ + 1 < rows_) {
+    ++cursor_row_;
+  } else {
+    cells_.erase(cells_.begin(), cells_.begin() + columns_);
+    cells_.resize(static_cast<size_t>(columns_ * rows_));
+    ++lines_scrolled_;
+  }
+  pending_wrap_ = false;
+}
 
 std::string ScreenModel::RowText(int row) const {
   std::string text;
@@ -99,9 +173,21 @@ void ScreenModel::SelectGraphicRendition(std::string_view parameters) {
 
 void ScreenModel::ControlSequence(std::string_view parameters, char final_byte) {
   const bool private_mode = !parameters.empty() && parameters[0] == '?';
+  if (private_mode && final_byte == 'p' && parameters.back() == '$') {
+    // DECRQM: CSI ? mode ; state $ y
+    queries_.push_back("\x1b[" + std::string(parameters) + "p");
+    const int mode = Numbers(parameters.substr(1, parameters.size() - 2))[0];
+    const auto state = answers_.mode_states.find(mode);
+    if (answers_.modes) {
+      pending_answers_ += "\x1b[?" + std::to_string(mode) + ";" +
+                          std::to_string(state == answers_.mode_states.end() ? 0 : state->second) + "$y";
+    }
+    return;
+  }
   if (private_mode && (final_byte == 'h' || final_byte == 'l')) {
     const bool set = final_byte == 'h';
     for (int mode : Numbers(parameters.substr(1))) {
+      private_modes_[mode] = set;
       if (mode == 25) cursor_visible_ = set;
       // An end without a begin is harmless to a terminal (the display sends one to be safe at the end).
       if (mode == 2026)
@@ -129,8 +215,30 @@ void ScreenModel::ControlSequence(std::string_view parameters, char final_byte) 
       pending_wrap_ = false;
       break;
     }
+    case 'C': {
+      // Cursor forward stops at the last column; the display never asks it to go further.
+      const std::vector<int> numbers = Numbers(parameters);
+      const int count = numbers.size() == 1 && numbers[0] > 0 ? numbers[0] : 1;
+      if (numbers.size() != 1) ADD_FAILURE() << "malformed cursor forward " << parameters;
+      if (pending_wrap_ || cursor_column_ + count >= columns_) ++writes_off_screen_;
+      cursor_column_ = std::min(cursor_column_ + count, columns_ - 1);
+      pending_wrap_ = false;
+      break;
+    }
     case 'm':
       SelectGraphicRendition(parameters);
+      break;
+    case 'n':
+      if (parameters != "6") ADD_FAILURE() << "unexpected device status report " << parameters;
+      queries_.push_back("\x1b[6n");
+      if (answers_.device_attributes) {
+        pending_answers_ += "\x1b[" + std::to_string(cursor_row_ + 1) + ";" + std::to_string(cursor_column_ + 1) + "R";
+      }
+      break;
+    case 'c':
+      if (!parameters.empty()) ADD_FAILURE() << "unexpected device attributes request " << parameters;
+      queries_.push_back("\x1b[c");
+      if (answers_.device_attributes) pending_answers_ += "\x1b[?64;1;2;22c";
       break;
     case 'J':
       if (parameters == "2") {
@@ -159,6 +267,22 @@ void ScreenModel::Apply(std::string_view bytes) {
         at = end + 1;
       } else if (at + 1 < bytes.size() && (bytes[at + 1] == '>' || bytes[at + 1] == '=')) {
         at += 2;  // keypad mode
+      } else if (at + 1 < bytes.size() && bytes[at + 1] == 'P') {
+        const size_t end = bytes.find("\x1b\\", at + 2);
+        ASSERT_NE(end, std::string_view::npos) << "unfinished device control string";
+        DeviceControlString(bytes.substr(at + 2, end - at - 2));
+        at = end + 2;
+      } else if (at + 1 < bytes.size() && bytes[at + 1] == '7') {
+        saved_cursor_column_ = cursor_column_;
+        saved_cursor_row_ = cursor_row_;
+        saved_pen_ = pen_;
+        at += 2;
+      } else if (at + 1 < bytes.size() && bytes[at + 1] == '8') {
+        cursor_column_ = saved_cursor_column_;
+        cursor_row_ = saved_cursor_row_;
+        pen_ = saved_pen_;
+        pending_wrap_ = false;
+        at += 2;
       } else {
         ADD_FAILURE() << "unexpected escape sequence";
         at += 2;
@@ -168,8 +292,7 @@ void ScreenModel::Apply(std::string_view bytes) {
       pending_wrap_ = false;
       ++at;
     } else if (byte == '\n') {
-      if (cursor_row_ + 1 < rows_) ++cursor_row_;
-      pending_wrap_ = false;
+      LineFeed();
       ++at;
     } else if (byte == 0x18) {
       ++at;
@@ -178,7 +301,9 @@ void ScreenModel::Apply(std::string_view bytes) {
       ++at;
     } else {
       size_t length = 1;
-      if (byte >= 0xF0) {
+      if (!answers_.utf8) {
+        // Every byte a character of its own, as in an 8-bit character set.
+      } else if (byte >= 0xF0) {
         length = 4;
       } else if (byte >= 0xE0) {
         length = 3;

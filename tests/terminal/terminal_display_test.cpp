@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/terminal/pseudo_terminal.h"
 #include "tests/terminal/screen_model.h"
 
 namespace {
@@ -22,58 +23,10 @@ using platform::PaletteColour;
 using platform::TerminalColour;
 using platform::TerminalDisplay;
 using platform::VideoState;
+using terminal_testing::PseudoTerminal;
 using terminal_testing::ScreenModel;
 
 constexpr int64_t kMs = 1'000'000;
-
-class PseudoTerminal {
- public:
-  PseudoTerminal(int columns, int rows) {
-    controller_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (controller_fd_ < 0 || grantpt(controller_fd_) != 0 || unlockpt(controller_fd_) != 0) return;
-    terminal_fd_ = open(ptsname(controller_fd_), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(rows);
-    ioctl(terminal_fd_, TIOCSWINSZ, &size);
-  }
-  ~PseudoTerminal() {
-    if (controller_fd_ >= 0) close(controller_fd_);
-  }
-  bool Ready() const { return controller_fd_ >= 0 && terminal_fd_ >= 0; }
-  int TerminalFd() const { return terminal_fd_; }
-  // The bytes the display wrote since the last read, up to `written_in_all` since the start. The kernel hands them
-  // on to this end in its own time, so the read waits for them (the limit only keeps a broken test from hanging).
-  std::string ReadUpTo(uint64_t written_in_all) {
-    std::string bytes;
-    char buffer[65536];
-    while (read_in_all_ < written_in_all) {
-      pollfd readable{controller_fd_, POLLIN, 0};
-      if (poll(&readable, 1, kReadLimitMs) <= 0) break;
-      const ssize_t count = read(controller_fd_, buffer, sizeof buffer);
-      if (count <= 0) break;
-      bytes.append(buffer, static_cast<size_t>(count));
-      read_in_all_ += static_cast<uint64_t>(count);
-    }
-    return bytes;
-  }
-  // Types `bytes` and waits until they have reached the display's end, which the kernel does in its own time.
-  void Type(const std::string& bytes) {
-    ASSERT_EQ(write(controller_fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    pollfd readable{terminal_fd_, POLLIN, 0};
-    ASSERT_EQ(poll(&readable, 1, kReadLimitMs), 1) << "the typed bytes never arrived";
-  }
-  void HangUp() {
-    close(controller_fd_);
-    controller_fd_ = -1;
-  }
-
- private:
-  static constexpr int kReadLimitMs = 10'000;
-  int controller_fd_ = -1;
-  int terminal_fd_ = -1;  // handed to the display, which closes it
-  uint64_t read_in_all_ = 0;
-};
 
 struct Fixture {
   explicit Fixture(platform::TerminalCapabilities capabilities = {platform::ColourDepth::kTrueColour, true},

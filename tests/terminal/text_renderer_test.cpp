@@ -20,6 +20,7 @@ using terminal_testing::ScreenModel;
 
 constexpr TerminalCapabilities kTrueColourUtf8{ColourDepth::kTrueColour, true};
 constexpr TerminalCapabilities kSixteenColours{ColourDepth::kSixteen, true};
+constexpr TerminalCapabilities kIndexed256{ColourDepth::kIndexed256, true};
 
 VideoState PageOf(char character, uint8_t attribute) {
   VideoState video;
@@ -38,6 +39,7 @@ TerminalColour Rgb(uint8_t red, uint8_t green, uint8_t blue) {
   return TerminalColour{TerminalColour::Kind::kRgb, 0, red, green, blue};
 }
 TerminalColour Ansi(uint8_t number) { return TerminalColour{TerminalColour::Kind::kAnsi, number, 0, 0, 0}; }
+TerminalColour Indexed(uint8_t index) { return TerminalColour{TerminalColour::Kind::kIndexed, index, 0, 0, 0}; }
 
 // Renders into the model and checks the frame is whole: one synchronized update, nothing off screen.
 bool RenderInto(TextRenderer& renderer, const VideoState& video, ScreenModel& model, TerminalSize size) {
@@ -70,11 +72,18 @@ struct ColourCase {
   TerminalColour background;
 };
 
-TEST(TextRenderer, ColoursAreVgaInTrueColourAndPcOrderInSixteen) {
+// 24-bit: the VGA's own colours. 256: the nearest of the entries whose colours are fixed (16-255), whatever theme the
+// first 16 have. 16: the ANSI colours in PC order.
+TEST(TextRenderer, ColoursAreVgaInTrueColourNearestFixedIn256AndPcOrderInSixteen) {
   const ColourCase cases[] = {
       {"yellow on magenta, 24-bit", kTrueColourUtf8, 0x5E, Rgb(0xFF, 0xFF, 0x55), Rgb(0xAA, 0x00, 0xAA)},
       {"light cyan on blue, 24-bit", kTrueColourUtf8, 0x1B, Rgb(0x55, 0xFF, 0xFF), Rgb(0x00, 0x00, 0xAA)},
       {"brown on red, 24-bit", kTrueColourUtf8, 0x46, Rgb(0xAA, 0x55, 0x00), Rgb(0xAA, 0x00, 0x00)},
+      {"yellow on magenta, 256", kIndexed256, 0x5E, Indexed(227), Indexed(127)},
+      {"light cyan on blue, 256", kIndexed256, 0x1B, Indexed(87), Indexed(19)},
+      {"brown on red, 256", kIndexed256, 0x46, Indexed(130), Indexed(124)},
+      {"light grey on black, 256", kIndexed256, 0x07, Indexed(248), Indexed(16)},
+      {"dark grey on cyan, 256", kIndexed256, 0x38, Indexed(240), Indexed(37)},
       {"yellow on magenta, 16", kSixteenColours, 0x5E, Ansi(11), Ansi(5)},
       {"light cyan on blue, 16", kSixteenColours, 0x1B, Ansi(14), Ansi(4)},
       {"blue on red, 16", kSixteenColours, 0x41, Ansi(4), Ansi(1)},

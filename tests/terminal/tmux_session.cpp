@@ -32,7 +32,6 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-
 std::vector<int> SgrNumbers(const std::string& parameters) {
   std::vector<int> numbers;
   int number = 0;
@@ -145,7 +144,8 @@ TmuxSession::TmuxSession(const PaneOptions& options) {
          << "stty -g > stty-after\n"
          << options.after_program << "\n"
          << "mv exit-code.new exit-code\n"
-         << "tmux -L " << Quoted(socket_name_) << " wait-for -S exited\n"
+         << "tmux -L " << Quoted(socket_name_)
+         << " wait-for -S exited\n"
          // Keeps the pane open for the test to read; the hang-up of kill-server ends it,
          // also when the test ignored hang-ups for the program. A pane already gone
          // (the session was killed) needs no keeping, and a test that died without

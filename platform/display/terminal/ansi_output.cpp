@@ -13,6 +13,12 @@ void AnsiOutput::MoveTo(int row, int column) {
   out_.push_back('H');
 }
 
+void AnsiOutput::CursorForward(int columns) {
+  out_.append("\x1b[");
+  if (columns != 1) AppendNumber(columns);
+  out_.push_back('C');
+}
+
 void AnsiOutput::AppendColour(const TerminalColour& colour, bool background) {
   switch (colour.kind) {
     case TerminalColour::Kind::kAnsi:
@@ -101,5 +107,22 @@ void AnsiOutput::ResetInputModes() {
   // bracketed-paste reports off.
   out_.append("\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?1004l\x1b[?2004l");
 }
+
+namespace {
+
+int DigitCount(int number) {
+  int digits = 1;
+  while (number >= 10) {
+    number /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+}  // namespace
+
+int AnsiOutput::MoveToLength(int row, int column) { return 4 + DigitCount(row + 1) + DigitCount(column + 1); }
+
+int AnsiOutput::CursorForwardLength(int columns) { return columns == 1 ? 3 : 3 + DigitCount(columns); }
 
 }  // namespace platform

@@ -42,6 +42,8 @@ class AnsiOutput {
 
   // Moves the cursor to a 0-based row and column.
   void MoveTo(int row, int column);
+  // Moves the cursor `columns` (at least 1) to the right on its row.
+  void CursorForward(int columns);
   // Makes `style` the style in force, sending only what differs from the last one sent.
   void SetStyle(const CellStyle& style);
   // Makes only the background `colour`, keeping foreground and blink as sent before.
@@ -60,6 +62,13 @@ class AnsiOutput {
   void LeaveAlternateScreen();
   // Switches off the keypad, cursor-key, mouse, focus and paste modes, at the start and at the end.
   void ResetInputModes();
+
+  // The style in force, or nullptr when not known (before the first SetStyle and after ResetAttributes).
+  const CellStyle* StyleInForce() const { return style_known_ ? &style_ : nullptr; }
+  // The bytes MoveTo(row, column) appends.
+  static int MoveToLength(int row, int column);
+  // The bytes CursorForward(columns) appends.
+  static int CursorForwardLength(int columns);
 
  private:
   void AppendColour(const TerminalColour& colour, bool background);

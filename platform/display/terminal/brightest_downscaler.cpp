@@ -38,6 +38,8 @@ void BrightestDownscaler::Configure(int source_width, int source_height, int gri
   SplitRanges(source_height_, grid_height_, row_start_, row_end_, first_block_of_row_, last_block_of_row_);
   const size_t block_count = size_t{static_cast<size_t>(grid_width_)} * grid_height_;
   index_sets_.assign(block_count, IndexSet{});
+  words_per_index_ = (block_count + 63) / 64;
+  blocks_holding_index_.assign(256 * words_per_index_, 0);
   brightest_.assign(block_count, 0);
   block_rebuilt_.assign(block_count, 0);
   rebuilt_blocks_.clear();
@@ -56,11 +58,26 @@ void BrightestDownscaler::RebuildBlock(const VideoState& video, int block_column
     }
   }
   const size_t block = size_t{static_cast<size_t>(block_row)} * grid_width_ + block_column;
-  index_sets_[block] = set;
+  SetIndexSet(block, set);
   if (!block_rebuilt_[block]) {
     block_rebuilt_[block] = 1;
     rebuilt_blocks_.push_back(static_cast<uint32_t>(block));
   }
+}
+
+void BrightestDownscaler::SetIndexSet(size_t block, const IndexSet& set) {
+  IndexSet& old_set = index_sets_[block];
+  const uint64_t block_bit = uint64_t{1} << (block & 63);
+  uint64_t* block_word = &blocks_holding_index_[block >> 6];
+  for (int word = 0; word < 4; ++word) {
+    uint64_t flipped = old_set[word] ^ set[word];
+    while (flipped != 0) {
+      const int index = word * 64 + __builtin_ctzll(flipped);
+      flipped &= flipped - 1;
+      block_word[index * words_per_index_] ^= block_bit;
+    }
+  }
+  old_set = set;
 }
 
 void BrightestDownscaler::RebuildAll(const VideoState& video) {
@@ -77,7 +94,7 @@ void BrightestDownscaler::Update(const VideoState& video) {
   const bool sizes_match = video.graphics_width == source_width_ && video.graphics_height == source_height_ &&
                            video.framebuffer.size() == size_t{static_cast<size_t>(source_width_)} * source_height_;
   if (!sizes_match) {
-    std::fill(index_sets_.begin(), index_sets_.end(), IndexSet{{1, 0, 0, 0}});
+    for (size_t block = 0; block < index_sets_.size(); ++block) SetIndexSet(block, IndexSet{{1, 0, 0, 0}});
     all_rebuilt_ = true;
     whole_needed_ = true;
     return;
@@ -127,17 +144,17 @@ void BrightestDownscaler::BrightestIndices(const std::array<PaletteColour, 256>&
                                            std::vector<uint8_t>& indices) {
   // Brightness as the eye weighs it; among equals the lower index wins, so the choice is stable and every rank is
   // different.
-  IndexSet changed{};
-  bool any_changed = false;
+  std::array<uint8_t, 256> brighter{};  // the indices whose rank rose
+  std::array<uint8_t, 256> darker{};    // and fell
+  int brighter_count = 0;
+  int darker_count = 0;
   for (int index = 0; index < 256; ++index) {
     const PaletteColour& colour = palette[index];
     const uint32_t brightness = 299u * colour.red + 587u * colour.green + 114u * colour.blue;
     const uint32_t rank = brightness * 256u + static_cast<uint32_t>(255 - index);
-    if (rank != rank_[index]) {
-      rank_[index] = rank;
-      changed[index >> 6] |= uint64_t{1} << (index & 63);
-      any_changed = true;
-    }
+    if (rank > rank_[index]) brighter[brighter_count++] = static_cast<uint8_t>(index);
+    if (rank < rank_[index]) darker[darker_count++] = static_cast<uint8_t>(index);
+    rank_[index] = rank;
   }
   if (!ranks_known_) all_rebuilt_ = true;
   ranks_known_ = true;
@@ -146,22 +163,33 @@ void BrightestDownscaler::BrightestIndices(const std::array<PaletteColour, 256>&
     for (size_t block = 0; block < index_sets_.size(); ++block) brightest_[block] = Brightest(index_sets_[block]);
   } else {
     for (const uint32_t block : rebuilt_blocks_) brightest_[block] = Brightest(index_sets_[block]);
-    if (any_changed) {
-      // Only blocks that hold a changed index can change. While a block's brightest kept its rank, every other
-      // unchanged index stays below it, so only the changed ones need a look.
-      for (size_t block = 0; block < index_sets_.size(); ++block) {
-        const IndexSet& set = index_sets_[block];
-        const IndexSet touched{set[0] & changed[0], set[1] & changed[1], set[2] & changed[2], set[3] & changed[3]};
-        if ((touched[0] | touched[1] | touched[2] | touched[3]) == 0) continue;
-        const uint8_t best = brightest_[block];
-        if (touched[best >> 6] & (uint64_t{1} << (best & 63))) {
-          brightest_[block] = Brightest(set);
-          continue;
+    // Only blocks that hold a changed index can change. Where the brightest turned darker, another may now be the
+    // brightest, so the whole block needs a look; these are found before any brightest changes below.
+    whole_looks_.clear();
+    for (int at = 0; at < darker_count; ++at) {
+      const uint8_t index = darker[at];
+      const uint64_t* holding = &blocks_holding_index_[index * words_per_index_];
+      for (size_t word = 0; word < words_per_index_; ++word) {
+        for (uint64_t bits = holding[word]; bits != 0; bits &= bits - 1) {
+          const size_t block = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+          if (brightest_[block] == index) whole_looks_.push_back(static_cast<uint32_t>(block));
         }
-        const uint8_t best_touched = Brightest(touched);
-        if (rank_[best_touched] > rank_[best]) brightest_[block] = best_touched;
       }
     }
+    // Elsewhere the brightest kept its rank, and every unchanged index stays below it: only an index that turned
+    // brighter can take over.
+    for (int at = 0; at < brighter_count; ++at) {
+      const uint8_t index = brighter[at];
+      const uint32_t rank = rank_[index];
+      const uint64_t* holding = &blocks_holding_index_[index * words_per_index_];
+      for (size_t word = 0; word < words_per_index_; ++word) {
+        for (uint64_t bits = holding[word]; bits != 0; bits &= bits - 1) {
+          const size_t block = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+          if (rank_[brightest_[block]] < rank) brightest_[block] = index;
+        }
+      }
+    }
+    for (const uint32_t block : whole_looks_) brightest_[block] = Brightest(index_sets_[block]);
   }
   for (const uint32_t block : rebuilt_blocks_) block_rebuilt_[block] = 0;
   rebuilt_blocks_.clear();

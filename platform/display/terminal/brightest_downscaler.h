@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,8 @@ class BrightestDownscaler {
   using IndexSet = std::array<uint64_t, 4>;
 
   void RebuildBlock(const VideoState& video, int block_column, int block_row);
+  // Makes `set` the index set of `block`, keeping blocks_holding_index_ in step.
+  void SetIndexSet(size_t block, const IndexSet& set);
   void RebuildAll(const VideoState& video);
   // The brightest index of `set` under the ranks of the last BrightestIndices.
   uint8_t Brightest(const IndexSet& set) const;
@@ -42,11 +45,16 @@ class BrightestDownscaler {
   // The first and last block column (row) that contains each pixel column (row).
   std::vector<int> first_block_of_column_, last_block_of_column_, first_block_of_row_, last_block_of_row_;
   std::vector<IndexSet> index_sets_;
+  // For each palette index, a bit for each block whose set holds it, so that a palette change looks only at the
+  // blocks it can change.
+  size_t words_per_index_ = 0;
+  std::vector<uint64_t> blocks_holding_index_;
   // Each block's brightest index as of the last BrightestIndices, and the blocks rebuilt since.
   std::vector<uint8_t> brightest_;
   std::vector<uint8_t> block_rebuilt_;
   std::vector<uint32_t> rebuilt_blocks_;
   bool all_rebuilt_ = true;
+  std::vector<uint32_t> whole_looks_;  // blocks whose brightest turned darker, kept to reuse its storage
   // Each index's brightness rank under the palette of the last BrightestIndices.
   std::array<uint32_t, 256> rank_{};
   bool ranks_known_ = false;

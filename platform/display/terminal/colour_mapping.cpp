@@ -1,7 +1,11 @@
-// Colour tables and conversions between the VGA card and the terminal.
+// Colour tables and conversions between the VGA card and the terminal. The
+// nearest xterm entry is found in CIE Lab, where equal distances look about
+// equally different, so that a dim colour keeps its hue instead of turning
+// grey because its levels are close to a grey's.
 #include "platform/display/terminal/colour_mapping.h"
 
 #include <array>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -10,23 +14,55 @@ namespace {
 constexpr std::array<int, 8> kAnsiForPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The six levels of each axis of the xterm colour cube (entries 16-231).
-constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+constexpr std::array<uint8_t, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+constexpr int kFirstCubeIndex = 16;
+constexpr int kFirstGreyIndex = 232;
+constexpr int kEntryCount = 256 - kFirstCubeIndex;
 
-int NearestCubeStep(int value) {
-  int best = 0;
-  for (int step = 1; step < 6; ++step) {
-    const int distance = value > kCubeLevels[step] ? value - kCubeLevels[step] : kCubeLevels[step] - value;
-    const int best_distance = value > kCubeLevels[best] ? value - kCubeLevels[best] : kCubeLevels[best] - value;
-    if (distance < best_distance) best = step;
-  }
-  return best;
+struct Lab {
+  float lightness = 0;
+  float green_red = 0;
+  float blue_yellow = 0;
+};
+
+// An sRGB level (0-255) as linear light (0-1).
+double LinearLight(int level) {
+  const double value = level / 255.0;
+  return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
 }
 
-int SquaredDistance(const Rgb& colour, int red, int green, int blue) {
-  const int red_difference = colour.red - red;
-  const int green_difference = colour.green - green;
-  const int blue_difference = colour.blue - blue;
-  return red_difference * red_difference + green_difference * green_difference + blue_difference * blue_difference;
+Lab ToLab(const Rgb& colour) {
+  static const std::array<double, 256> linear = [] {
+    std::array<double, 256> table{};
+    for (int level = 0; level < 256; ++level) table[level] = LinearLight(level);
+    return table;
+  }();
+  const double red = linear[colour.red];
+  const double green = linear[colour.green];
+  const double blue = linear[colour.blue];
+  // sRGB to CIE XYZ, relative to the D65 white point.
+  const double x = (0.4124 * red + 0.3576 * green + 0.1805 * blue) / 0.95047;
+  const double y = 0.2126 * red + 0.7152 * green + 0.0722 * blue;
+  const double z = (0.0193 * red + 0.1192 * green + 0.9505 * blue) / 1.08883;
+  auto f = [](double t) {
+    constexpr double kDelta = 6.0 / 29.0;
+    return t > kDelta * kDelta * kDelta ? std::cbrt(t) : t / (3 * kDelta * kDelta) + 4.0 / 29.0;
+  };
+  const double fx = f(x);
+  const double fy = f(y);
+  const double fz = f(z);
+  return Lab{static_cast<float>(116 * fy - 16), static_cast<float>(500 * (fx - fy)),
+             static_cast<float>(200 * (fy - fz))};
+}
+
+const std::array<Lab, kEntryCount>& EntriesInLab() {
+  static const std::array<Lab, kEntryCount> entries = [] {
+    std::array<Lab, kEntryCount> table{};
+    for (int index = kFirstCubeIndex; index < 256; ++index)
+      table[index - kFirstCubeIndex] = ToLab(Xterm256Colour(index));
+    return table;
+  }();
+  return entries;
 }
 
 }  // namespace
@@ -38,21 +74,43 @@ int AnsiColourForPcColour(int pc_colour) {
   return colour < 8 ? kAnsiForPc[colour] : 8 + kAnsiForPc[colour - 8];
 }
 
-int NearestXterm256Index(const Rgb& colour) {
-  const int red_step = NearestCubeStep(colour.red);
-  const int green_step = NearestCubeStep(colour.green);
-  const int blue_step = NearestCubeStep(colour.blue);
-  const int cube_index = 16 + 36 * red_step + 6 * green_step + blue_step;
-  const int cube_distance =
-      SquaredDistance(colour, kCubeLevels[red_step], kCubeLevels[green_step], kCubeLevels[blue_step]);
+Rgb Xterm256Colour(int index) {
+  if (index >= kFirstGreyIndex) {
+    // The grey ramp runs from 8 to 238 in steps of 10.
+    const uint8_t level = static_cast<uint8_t>(8 + 10 * (index - kFirstGreyIndex));
+    return Rgb{level, level, level};
+  }
+  const int cube = index - kFirstCubeIndex;
+  return Rgb{kCubeLevels[cube / 36], kCubeLevels[cube / 6 % 6], kCubeLevels[cube % 6]};
+}
 
-  // The grey ramp (entries 232-255) runs from 8 to 238 in steps of 10.
-  const int average = (colour.red + colour.green + colour.blue) / 3;
-  int grey_step = average < 8 ? 0 : (average - 8 + 5) / 10;
-  if (grey_step > 23) grey_step = 23;
-  const int grey_level = 8 + 10 * grey_step;
-  const int grey_distance = SquaredDistance(colour, grey_level, grey_level, grey_level);
-  return grey_distance < cube_distance ? 232 + grey_step : cube_index;
+int NearestXterm256Index(const Rgb& colour) {
+  const Lab wanted = ToLab(colour);
+  const std::array<Lab, kEntryCount>& entries = EntriesInLab();
+  int best = 0;
+  float best_distance = INFINITY;
+  for (int entry = 0; entry < kEntryCount; ++entry) {
+    const float lightness = entries[entry].lightness - wanted.lightness;
+    const float green_red = entries[entry].green_red - wanted.green_red;
+    const float blue_yellow = entries[entry].blue_yellow - wanted.blue_yellow;
+    const float distance = lightness * lightness + green_red * green_red + blue_yellow * blue_yellow;
+    if (distance < best_distance) {
+      best_distance = distance;
+      best = entry;
+    }
+  }
+  return kFirstCubeIndex + best;
+}
+
+int NearestXterm256IndexForPcColour(int pc_colour) {
+  static const std::array<uint8_t, 16> nearest = [] {
+    std::array<uint8_t, 16> table{};
+    for (int colour = 0; colour < 16; ++colour) {
+      table[colour] = static_cast<uint8_t>(NearestXterm256Index(VgaTextColour(colour)));
+    }
+    return table;
+  }();
+  return nearest[pc_colour & 0x0F];
 }
 
 }  // namespace platform

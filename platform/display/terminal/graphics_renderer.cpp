@@ -7,11 +7,6 @@
 #include "platform/display/terminal/colour_mapping.h"
 
 namespace platform {
-namespace {
-
-constexpr const char* kUpperHalfBlock = "\u2580";
-
-}  // namespace
 
 PictureArea FitPictureArea(TerminalSize size, bool half_blocks) {
   // Measured in cell widths: a cell is one wide and two tall.
@@ -45,6 +40,15 @@ uint32_t GraphicsRenderer::ColourCode(const PaletteColour& colour) const {
   return static_cast<uint32_t>(NearestXterm256Index(rgb));
 }
 
+void GraphicsRenderer::UpdateColourCodes(const std::array<PaletteColour, 256>& palette) {
+  for (int index = 0; index < 256; ++index) {
+    if (codes_known_ && palette[index] == coded_palette_[index]) continue;
+    coded_palette_[index] = palette[index];
+    codes_[index] = ColourCode(palette[index]);
+  }
+  codes_known_ = true;
+}
+
 bool GraphicsRenderer::Render(const VideoState& video, const std::array<PaletteColour, 256>& palette, TerminalSize size,
                               std::string& out) {
   if (size != configured_size_ || video.graphics_width != configured_width_ ||
@@ -57,79 +61,53 @@ bool GraphicsRenderer::Render(const VideoState& video, const std::array<PaletteC
     whole_repaint_ = true;
   }
   const uint32_t black = ColourCode(PaletteColour{0, 0, 0});
+  const size_t cell_count = static_cast<size_t>(area_.columns) * area_.rows;
   if (whole_repaint_) {
     // The erase below leaves every cell black, so only the others need writing.
-    shown_.assign(size_t{static_cast<size_t>(area_.columns)} * area_.rows, (uint64_t{black} << 32) | black);
+    shown_.assign(cell_count, PictureCell{black, black});
   }
   downscaler_.Update(video);
   downscaler_.BrightestIndices(palette, brightest_);
+  UpdateColourCodes(palette);
 
-  // The palette's colour codes, worked out once a frame.
-  std::array<uint32_t, 256> codes{};
-  for (int index = 0; index < 256; ++index) codes[index] = ColourCode(palette[index]);
-
-  const bool true_colour = capabilities_.colour_depth == ColourDepth::kTrueColour;
-  auto terminal_colour = [true_colour](uint32_t code) {
-    TerminalColour colour;
-    if (true_colour) {
-      colour.kind = TerminalColour::Kind::kRgb;
-      colour.red = static_cast<uint8_t>(code >> 16);
-      colour.green = static_cast<uint8_t>(code >> 8);
-      colour.blue = static_cast<uint8_t>(code);
-    } else {
-      colour.kind = TerminalColour::Kind::kIndexed;
-      colour.index = static_cast<uint8_t>(code);
+  picture_.resize(cell_count);
+  for (int row = 0; row < area_.rows; ++row) {
+    // With half blocks a cell shows grid rows 2 row and 2 row + 1; without, grid row `row` in both halves.
+    const uint8_t* upper_indices = &brightest_[static_cast<size_t>(half_blocks_ ? 2 * row : row) * area_.grid_width];
+    const uint8_t* lower_indices = half_blocks_ ? upper_indices + area_.grid_width : upper_indices;
+    PictureCell* cells = &picture_[static_cast<size_t>(row) * area_.columns];
+    for (int column = 0; column < area_.columns; ++column) {
+      cells[column] = PictureCell{codes_[upper_indices[column]], codes_[lower_indices[column]]};
     }
-    return colour;
-  };
+  }
+
+  PictureLayout layout;
+  layout.left_column = area_.left_column;
+  layout.top_row = area_.top_row;
+  layout.columns = area_.columns;
+  layout.rows = area_.rows;
+  layout.visible_rows = std::min(area_.rows, std::max(size.rows - area_.top_row, 0));
+  layout.visible_columns = std::min(area_.columns, std::max(size.columns - area_.left_column, 0));
+  layout.terminal_columns = size.columns;
+  layout.half_blocks = half_blocks_;
+  layout.true_colour = capabilities_.colour_depth == ColourDepth::kTrueColour;
 
   std::string& cells = cells_;
   cells.clear();
   AnsiOutput output(cells);
-  const bool whole = whole_repaint_;
-  if (whole) {
+  if (whole_repaint_) {
     // The margins around the 4:3 area stay black, as on the PC monitor.
     output.ResetAttributes();
-    output.SetBackground(terminal_colour(black));
+    output.SetBackground(ColourOfCode(black, layout.true_colour));
     output.EraseScreen();
   }
-  const int visible_rows = std::min(area_.rows, std::max(size.rows - area_.top_row, 0));
-  const int visible_columns = std::min(area_.columns, std::max(size.columns - area_.left_column, 0));
-  for (int row = 0; row < visible_rows; ++row) {
-    int next_column = -1;  // where the terminal's cursor stands after the last cell written
-    for (int column = 0; column < visible_columns; ++column) {
-      uint32_t upper;
-      uint32_t lower;
-      if (half_blocks_) {
-        upper = codes[brightest_[size_t{static_cast<size_t>(2 * row)} * area_.grid_width + column]];
-        lower = codes[brightest_[size_t{static_cast<size_t>(2 * row + 1)} * area_.grid_width + column]];
-      } else {
-        upper = lower = codes[brightest_[size_t{static_cast<size_t>(row)} * area_.grid_width + column]];
-      }
-      const uint64_t cell = (uint64_t{upper} << 32) | lower;
-      uint64_t& shown = shown_[size_t{static_cast<size_t>(row)} * area_.columns + column];
-      if (cell == shown) continue;
-      shown = cell;
-      if (column != next_column) output.MoveTo(area_.top_row + row, area_.left_column + column);
-      if (upper == lower) {
-        output.SetBackground(terminal_colour(lower));
-        output.Text(" ");
-      } else {
-        CellStyle style;
-        style.foreground = terminal_colour(upper);
-        style.background = terminal_colour(lower);
-        output.SetStyle(style);
-        output.Text(kUpperHalfBlock);
-      }
-      next_column = area_.left_column + column + 1 < size.columns ? column + 1 : -1;
-    }
-  }
+  encoder_.Encode(layout, encoding_, picture_, shown_, output);
   whole_repaint_ = false;
   if (cells.empty()) return false;
   AnsiOutput frame(out);
-  frame.BeginSynchronizedUpdate();
+  if (capabilities_.synchronized_output) frame.BeginSynchronizedUpdate();
   out.append(cells);
-  frame.EndSynchronizedUpdate();
+  if (capabilities_.synchronized_output) frame.EndSynchronizedUpdate();
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The 256-colour picture on the terminal: scaled to the largest 4:3 area
-// that fits, two pixels a cell with the upper-half block (or one a cell
-// without UTF-8), writing only the cells whose colours changed.
+// that fits, two pixels a cell with half blocks (or one a cell without
+// UTF-8), writing only the cells whose colours changed.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/display/terminal/brightest_downscaler.h"
+#include "platform/display/terminal/picture_encoder.h"
 #include "platform/display/terminal/terminal_capabilities.h"
 #include "platform/display/terminal/terminal_size.h"
 #include "platform/video_state.h"
@@ -30,20 +31,29 @@ PictureArea FitPictureArea(TerminalSize size, bool half_blocks);
 
 class GraphicsRenderer {
  public:
-  explicit GraphicsRenderer(TerminalCapabilities capabilities)
-      : capabilities_(capabilities), half_blocks_(capabilities.utf8) {}
+  explicit GraphicsRenderer(TerminalCapabilities capabilities,
+                            GraphicsEncoding encoding = GraphicsEncoding::kFewestBytes)
+      : capabilities_(capabilities), half_blocks_(capabilities.utf8), encoding_(encoding) {}
 
   // Forgets what the terminal shows: the next Render paints the screen black and writes every cell.
   void Invalidate() { whole_repaint_ = true; }
+  // Writes the picture in `encoding` from the next Render on, which repaints it whole.
+  void SetEncoding(GraphicsEncoding encoding) {
+    encoding_ = encoding;
+    whole_repaint_ = true;
+  }
   // Appends to `out` what brings the terminal to `video`'s picture under `palette`; returns false when nothing changed.
   bool Render(const VideoState& video, const std::array<PaletteColour, 256>& palette, TerminalSize size,
               std::string& out);
 
  private:
   uint32_t ColourCode(const PaletteColour& colour) const;
+  // Brings codes_ up to `palette`, working out only the entries that changed since.
+  void UpdateColourCodes(const std::array<PaletteColour, 256>& palette);
 
   TerminalCapabilities capabilities_;
   bool half_blocks_;
+  GraphicsEncoding encoding_;
   bool whole_repaint_ = true;
   TerminalSize configured_size_;
   int configured_width_ = -1;
@@ -51,8 +61,14 @@ class GraphicsRenderer {
   PictureArea area_;
   BrightestDownscaler downscaler_;
   std::vector<uint8_t> brightest_;
-  // What each cell of the area shows: upper colour code in the high half, lower in the low half.
-  std::vector<uint64_t> shown_;
+  // The palette the colour codes were worked out for, and each entry's code.
+  std::array<PaletteColour, 256> coded_palette_{};
+  std::array<uint32_t, 256> codes_{};
+  bool codes_known_ = false;
+  // What each cell of the area should show, and what it shows.
+  std::vector<PictureCell> picture_;
+  std::vector<PictureCell> shown_;
+  PictureEncoder encoder_;
   std::string cells_;  // the changed cells of the frame being made, kept to reuse its storage
 };
 

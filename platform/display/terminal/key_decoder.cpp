@@ -38,6 +38,7 @@ struct Parse {
 struct Context {
   bool no_more_coming;
   bool cursor_position_report_awaited;
+  bool alt_sets_eighth_bit;
 };
 
 Parse NeedMore() { return Parse{}; }
@@ -254,6 +255,8 @@ Parse ParseTypedCharacter(std::string_view bytes, bool no_more_coming) {
 Parse ParseOne(std::string_view bytes, const Context& context) {
   const auto first = static_cast<unsigned char>(bytes[0]);
   if (first == kEscape) return ParseEscape(bytes, context);
+  // Alt with a-z and the five after them, the eighth bit set: 0xE0-0xFF, the low half of which would begin UTF-8.
+  if (context.alt_sets_eighth_bit && first >= 0xE0) return Press(1, WithAlt(KeyPressForByte(first & 0x7F)));
   if (first >= 0x80) return ParseTypedCharacter(bytes, context.no_more_coming);
   return Press(1, KeyPressForByte(first));
 }
@@ -270,7 +273,7 @@ void KeyDecoder::DecodeEvents(int64_t now_ns, std::vector<TerminalEvent>& events
   const bool no_more_coming = now_ns - last_feed_ns_ >= kSequenceWaitNs;
   size_t at = 0;
   while (at < pending_.size()) {
-    const Context context{no_more_coming, cursor_position_reports_awaited_ > 0};
+    const Context context{no_more_coming, cursor_position_reports_awaited_ > 0, alt_sets_eighth_bit_};
     Parse parse = ParseOne(std::string_view(pending_).substr(at), context);
     if (parse.kind == Parse::Kind::kNeedMore || parse.consumed == 0) break;
     at += parse.consumed;

@@ -39,9 +39,13 @@ class KeyDecoder {
   // as F3 with modifiers. An answer to the primary device attributes query (which every terminal answers, and in
   // order) ends the wait, so a query for both learns that a position report that did not come will not come.
   void AwaitCursorPositionReport();
+  // Reads a byte 0xE0-0xFF as Alt with the character of its low seven bits, as a terminal sends Alt with a
+  // lowercase letter where Meta sets the eighth bit; for terminals known to do that and to send no UTF-8.
+  void SetAltSetsEighthBit(bool on) { alt_sets_eighth_bit_ = on; }
 
  private:
   std::string pending_;
+  bool alt_sets_eighth_bit_ = false;
   int64_t last_feed_ns_ = 0;
   int cursor_position_reports_awaited_ = 0;
   std::vector<TerminalEvent> decoded_;  // Decode's events, kept to reuse their storage

@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 #include "platform/display/real_clock.h"
 #include "platform/display/terminal/raw_mode.h"
-#include "platform/display/terminal/screen_handover.h"
+#include "platform/display/terminal/terminal_query.h"
 #include "platform/display/terminal/terminal_signals.h"
 #include "platform/signal_wake.h"
 
@@ -48,24 +49,104 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open() {
     close(tty_fd);
     return nullptr;
   }
-  return std::make_unique<TerminalDisplay>(tty_fd, found, CapabilitiesFromEnvironment());
+  return std::make_unique<TerminalDisplay>(tty_fd, found, EnvironmentOfThisProcess());
 }
 
 TerminalDisplay::TerminalDisplay(int tty_fd, const termios& found_settings, TerminalCapabilities capabilities)
     : tty_fd_(tty_fd),
       found_settings_(found_settings),
       raw_settings_(RawSettings(found_settings)),
-      capabilities_(capabilities),
       output_(tty_fd),
-      text_renderer_(capabilities),
-      graphics_renderer_(capabilities) {
+      text_renderer_(capabilities_),
+      graphics_renderer_(capabilities_) {
+  TakeOver();
+  UseCapabilities(capabilities);
+}
+
+TerminalDisplay::TerminalDisplay(int tty_fd, const termios& found_settings, const TerminalEnvironment& environment)
+    : tty_fd_(tty_fd),
+      found_settings_(found_settings),
+      raw_settings_(RawSettings(found_settings)),
+      output_(tty_fd),
+      text_renderer_(capabilities_),
+      graphics_renderer_(capabilities_) {
+  TakeOver();
+  UseCapabilities(JudgeCapabilities(environment, AskTerminal(environment)));
+}
+
+void TerminalDisplay::TakeOver() {
   UseFineTimerSlack();
   // Handlers first: from the moment the terminal is raw, every way out must be able to give it back.
   InstallTerminalSignalHandlers(tty_fd_, found_settings_);
-  UpdateEmergencyRestore(0, 0);
+  UpdateEmergencyRestore(restore_place_, true);
+  // Raw before any query: in the settings found the answers would be echoed to the screen.
   ApplySettings(tty_fd_, raw_settings_);
   size_ = ReadTerminalSize(tty_fd_);
   AppendInputModeReset(output_);
+}
+
+TerminalAnswers TerminalDisplay::AskTerminal(const TerminalEnvironment& environment) {
+  TerminalAnswers answers;
+  const TerminalQuestions questions = QuestionsFor(environment);
+  const std::string batch = QueryBatch(questions);
+  if (batch.empty()) return answers;
+  if (questions.utf8) decoder_.AwaitCursorPositionReport();
+  output_.Append(batch);
+  queries_sent_ns_ = NowNs();
+  answers_outstanding_ = true;
+  ReadAnswers(queries_sent_ns_ + kQueryAnswerWaitNs, answers);
+  return answers;
+}
+
+void TerminalDisplay::ReadAnswers(int64_t deadline_ns, TerminalAnswers& answers) {
+  char buffer[4096];
+  while (answers_outstanding_ && CaughtTerminationSignal() == 0) {
+    if (!output_.Flush()) return;
+    const int64_t now_ns = NowNs();
+    if (now_ns >= deadline_ns) return;
+    int64_t wake_ns = deadline_ns;
+    if (const int64_t sequence_deadline_ns = decoder_.PendingDeadlineNs(); sequence_deadline_ns >= 0) {
+      wake_ns = std::min(wake_ns, std::max(sequence_deadline_ns, now_ns));
+    }
+    pollfd watched[2] = {{tty_fd_, static_cast<short>(POLLIN | (output_.Empty() ? 0 : POLLOUT)), 0},
+                         {SignalWakeReadFd(), POLLIN, 0}};
+    const timespec timeout = RelativeTimeout(wake_ns - now_ns);
+    if (ppoll(watched, 2, &timeout, nullptr) < 0 && errno != EINTR) return;
+    if (watched[0].revents & (POLLERR | POLLNVAL)) return;
+    // The flags the signals set stay for the first wait to act on; only the wake is taken here.
+    if (watched[1].revents & POLLIN) DrainSignalWake();
+    ssize_t count;
+    while ((count = read(tty_fd_, buffer, sizeof buffer)) > 0) {
+      decoder_.Feed(std::string_view(buffer, static_cast<size_t>(count)), NowNs());
+    }
+    if (count == 0 || (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return;
+    SortEvents(NowNs(), early_keys_, answers);
+  }
+}
+
+void TerminalDisplay::SortEvents(int64_t now_ns, KeyQueue& keys, TerminalAnswers& answers) {
+  events_.clear();
+  decoder_.DecodeEvents(now_ns, events_);
+  for (const TerminalEvent& event : events_) {
+    if (const PcKey* key = std::get_if<PcKey>(&event)) {
+      keys.push_back(*key);
+    } else {
+      TakeAnswer(std::get<TerminalReport>(event), answers);
+    }
+  }
+  if (answers.complete) answers_outstanding_ = false;
+}
+
+void TerminalDisplay::UseCapabilities(const TerminalCapabilities& capabilities) {
+  capabilities_ = capabilities;
+  text_renderer_ = TextRenderer(capabilities_);
+  graphics_renderer_ = GraphicsRenderer(capabilities_);
+  decoder_.SetAltSetsEighthBit(capabilities_.alt_sets_eighth_bit);
+  // The way back knows the modes before they are changed.
+  UpdateEmergencyRestore(restore_place_, true);
+  std::string bytes;
+  AppendKeyboardModes(bytes, capabilities_);
+  output_.Append(bytes);
 }
 
 TerminalDisplay::~TerminalDisplay() {
@@ -87,15 +168,11 @@ EndRequest TerminalDisplay::Vanished() {
   return EndRequest{true, kScreenGoneExitCode, 0};
 }
 
-void TerminalDisplay::UpdateEmergencyRestore(int cursor_row, int cursor_column) {
-  if (cursor_row == restore_cursor_row_ && cursor_column == restore_cursor_column_ &&
-      graphics_screen_open_ == restore_on_alternate_) {
-    return;
-  }
-  restore_cursor_row_ = cursor_row;
-  restore_cursor_column_ = cursor_column;
+void TerminalDisplay::UpdateEmergencyRestore(const HandBackPlace& place, bool force) {
+  if (!force && place == restore_place_ && graphics_screen_open_ == restore_on_alternate_) return;
+  restore_place_ = place;
   restore_on_alternate_ = graphics_screen_open_;
-  SetEmergencyRestoreBytes(RestoreBytes(graphics_screen_open_, cursor_row, cursor_column));
+  SetEmergencyRestoreBytes(RestoreBytes(graphics_screen_open_, place, capabilities_));
 }
 
 EndRequest TerminalDisplay::TakeSignals() {
@@ -106,11 +183,10 @@ EndRequest TerminalDisplay::TakeSignals() {
     // The stop gave the terminal back; take it again and show everything anew.
     ApplySettings(tty_fd_, raw_settings_);
     AppendInputModeReset(output_);
-    if (graphics_screen_open_) {
-      std::string bytes;
-      AppendEnterGraphics(bytes);
-      output_.Append(bytes);
-    }
+    std::string bytes;
+    AppendKeyboardModes(bytes, capabilities_);
+    if (graphics_screen_open_) AppendEnterGraphics(bytes);
+    output_.Append(bytes);
     text_renderer_.Invalidate();
     text_whole_needed_ = true;
     graphics_whole_needed_ = true;
@@ -125,6 +201,8 @@ EndRequest TerminalDisplay::TakeSignals() {
 }
 
 bool TerminalDisplay::ReadKeys(int64_t now_ns, KeyQueue& keys) {
+  keys.insert(keys.end(), early_keys_.begin(), early_keys_.end());
+  early_keys_.clear();
   char buffer[4096];
   for (;;) {
     const ssize_t count = read(tty_fd_, buffer, sizeof buffer);
@@ -135,6 +213,12 @@ bool TerminalDisplay::ReadKeys(int64_t now_ns, KeyQueue& keys) {
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     return false;  // end of file or EIO: the terminal has hung up
+  }
+  if (answers_outstanding_) {
+    // The last answers may still come, long after the start-up stopped waiting; they are no keys either way.
+    TerminalAnswers late;
+    SortEvents(now_ns, keys, late);
+    return true;
   }
   decoder_.Decode(now_ns, keys);
   return true;
@@ -168,8 +252,7 @@ void TerminalDisplay::DrawFrame(const VideoState& video, int64_t now_ns) {
     text_whole_needed_ = false;
     shown_text_generation_ = video.text_generation;
     if (text_renderer_.Render(video, size_, bytes)) output_.Append(bytes);
-    UpdateEmergencyRestore(std::min(video.cursor_row, std::max(size_.rows - 1, 0)),
-                           std::min(video.cursor_column, std::max(size_.columns - 1, 0)));
+    UpdateEmergencyRestore(HandBackPlaceFor(video, size_));
   } else {
     frame_palette_ = video.palette;
     // A flash of the background that ended between frames still gets one frame.
@@ -252,7 +335,7 @@ GraphicsOffer TerminalDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/)
     AppendEnterGraphics(bytes);
     output_.Append(bytes);
     graphics_screen_open_ = true;
-    UpdateEmergencyRestore(restore_cursor_row_, restore_cursor_column_);
+    UpdateEmergencyRestore(restore_place_);
   }
   graphics_whole_needed_ = true;
   pacing_.Restart();
@@ -271,7 +354,7 @@ void TerminalDisplay::CloseGraphicsScreen() {
   text_renderer_.Invalidate();
   text_whole_needed_ = true;
   pacing_.Restart();
-  UpdateEmergencyRestore(restore_cursor_row_, restore_cursor_column_);
+  UpdateEmergencyRestore(restore_place_);
   output_.Flush();
 }
 
@@ -281,17 +364,20 @@ void TerminalDisplay::Shutdown(const VideoState& video) {
   if (!vanished_) {
     TakeSignals();
     std::string bytes;
-    AppendEndOfPicture(bytes, graphics_screen_open_);
+    AppendEndOfPicture(bytes, graphics_screen_open_, capabilities_);
     if (graphics_screen_open_) {
       graphics_screen_open_ = false;
       text_renderer_.Invalidate();
     }
     // The last text page stays on the screen, cut to the terminal's size if need be.
     text_renderer_.Render(video, size_, bytes, true);
-    AppendGiveBack(bytes, std::min(video.cursor_row, std::max(size_.rows - 1, 0)),
-                   std::min(video.cursor_column, std::max(size_.columns - 1, 0)));
+    AppendGiveBack(bytes, HandBackPlaceFor(video, size_), capabilities_);
     output_.Append(bytes);
     output_.Drain(kFinalDrainLimitMs);
+    if (answers_outstanding_) {
+      TerminalAnswers late;
+      ReadAnswers(queries_sent_ns_ + kLateAnswerWaitNs, late);
+    }
   }
   ApplySettings(tty_fd_, found_settings_);
   RestoreFoundSignalHandlers();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/display.h"
 #include "platform/display/background_flash.h"
@@ -16,6 +17,7 @@
 #include "platform/display/terminal/graphics_renderer.h"
 #include "platform/display/terminal/key_decoder.h"
 #include "platform/display/terminal/output_queue.h"
+#include "platform/display/terminal/screen_handover.h"
 #include "platform/display/terminal/terminal_capabilities.h"
 #include "platform/display/terminal/terminal_size.h"
 #include "platform/display/terminal/text_renderer.h"
@@ -34,10 +36,17 @@ class TerminalDisplay : public Display {
  public:
   // The fewest nanoseconds between two frames, of the text page or the picture: at most 30 a second.
   static constexpr int64_t kFrameIntervalNs = 1'000'000'000 / 30;
-  // Opens the controlling terminal and takes it over; nullptr when the process has none.
+  // How long the end waits for answers to the start-up queries that are still to come, counted from the queries: a
+  // terminal that answers after its settings are back would echo the answers to the screen.
+  static constexpr int64_t kLateAnswerWaitNs = 500'000'000;
+  // Opens the controlling terminal and takes it over, asking it what its environment leaves open; nullptr when the
+  // process has none.
   static std::unique_ptr<TerminalDisplay> Open();
-  // Takes over `tty_fd`, a non-blocking terminal found with `found_settings`.
+  // Takes over `tty_fd`, a non-blocking terminal found with `found_settings`, known to have `capabilities`.
   TerminalDisplay(int tty_fd, const termios& found_settings, TerminalCapabilities capabilities);
+  // Takes over `tty_fd` likewise and asks the terminal what `environment` leaves open, waiting at most
+  // kQueryAnswerWaitNs for the answers.
+  TerminalDisplay(int tty_fd, const termios& found_settings, const TerminalEnvironment& environment);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -52,8 +61,23 @@ class TerminalDisplay : public Display {
 
   // Output counted since the display opened.
   TerminalOutputStatistics OutputStatistics() const;
+  // What the display judged the terminal to have.
+  const TerminalCapabilities& Capabilities() const { return capabilities_; }
+  // For benchmarks: writes the picture in `encoding` from the next frame on.
+  void SetGraphicsEncoding(GraphicsEncoding encoding) { graphics_renderer_.SetEncoding(encoding); }
 
  private:
+  // Raw settings, signal handlers and input modes: what every way of opening does first.
+  void TakeOver();
+  // Sends the start-up queries for `environment` and reads the answers; returns them.
+  TerminalAnswers AskTerminal(const TerminalEnvironment& environment);
+  // Reads what the terminal sends until the answers are complete or `deadline_ns` passed; keys typed meanwhile are
+  // kept for the first read of keys.
+  void ReadAnswers(int64_t deadline_ns, TerminalAnswers& answers);
+  // Decodes what the terminal sent: keys to `keys`, answers to `answers`; notes when the answers are complete.
+  void SortEvents(int64_t now_ns, KeyQueue& keys, TerminalAnswers& answers);
+  // Makes `capabilities` the terminal's: renderers and key decoder built for them, the keyboard modes set.
+  void UseCapabilities(const TerminalCapabilities& capabilities);
   // Waits until `deadline_ns`, or with a negative deadline until a key is typed.
   EndRequest Wait(const VideoState& video, int64_t deadline_ns, KeyQueue& keys);
   // Acts on signals that arrived; returns the end they ask for, if any.
@@ -69,7 +93,7 @@ class TerminalDisplay : public Display {
   void DrawFrame(const VideoState& video, int64_t now_ns);
   // Remembers a background flash, so that a flash shorter than a frame still shows.
   void NoteBackgroundFlash(const VideoState& video);
-  void UpdateEmergencyRestore(int cursor_row, int cursor_column);
+  void UpdateEmergencyRestore(const HandBackPlace& place, bool force = false);
   EndRequest Vanished();
 
   int tty_fd_;
@@ -98,9 +122,13 @@ class TerminalDisplay : public Display {
   uint64_t shown_picture_epoch_ = 0;
   std::array<PaletteColour, 256> frame_palette_{};
   std::string frame_bytes_;  // the frame being made, kept to reuse its storage
-  int restore_cursor_row_ = -1;
-  int restore_cursor_column_ = -1;
+  HandBackPlace restore_place_;
   bool restore_on_alternate_ = false;
+  // The start-up queries are out and their last answer has not come yet.
+  bool answers_outstanding_ = false;
+  int64_t queries_sent_ns_ = 0;
+  KeyQueue early_keys_;                // typed while the start-up waited for answers
+  std::vector<TerminalEvent> events_;  // the events being sorted, kept to reuse their storage
   uint64_t graphics_frames_written_ = 0;
 };
 

@@ -1,5 +1,5 @@
 // Cell-by-cell updates of the text page, each inside one synchronized
-// update so that the terminal never shows half a change.
+// update where the terminal knows them, so that it never shows half a change.
 #include "platform/display/terminal/text_renderer.h"
 
 #include <algorithm>
@@ -11,17 +11,27 @@
 namespace platform {
 namespace {
 
+// The exact VGA colour where 24-bit colour is known; else the nearest of the xterm entries whose colours are fixed,
+// not the 16 that terminals theme; with fewer than 256 colours the 16 in PC order, whatever the theme made of them.
 TerminalColour TextColour(int pc_colour, ColourDepth depth) {
   TerminalColour colour;
-  if (depth == ColourDepth::kTrueColour) {
-    const Rgb rgb = VgaTextColour(pc_colour);
-    colour.kind = TerminalColour::Kind::kRgb;
-    colour.red = rgb.red;
-    colour.green = rgb.green;
-    colour.blue = rgb.blue;
-  } else {
-    colour.kind = TerminalColour::Kind::kAnsi;
-    colour.index = static_cast<uint8_t>(AnsiColourForPcColour(pc_colour));
+  switch (depth) {
+    case ColourDepth::kTrueColour: {
+      const Rgb rgb = VgaTextColour(pc_colour);
+      colour.kind = TerminalColour::Kind::kRgb;
+      colour.red = rgb.red;
+      colour.green = rgb.green;
+      colour.blue = rgb.blue;
+      break;
+    }
+    case ColourDepth::kIndexed256:
+      colour.kind = TerminalColour::Kind::kIndexed;
+      colour.index = static_cast<uint8_t>(NearestXterm256IndexForPcColour(pc_colour));
+      break;
+    case ColourDepth::kSixteen:
+      colour.kind = TerminalColour::Kind::kAnsi;
+      colour.index = static_cast<uint8_t>(AnsiColourForPcColour(pc_colour));
+      break;
   }
   return colour;
 }
@@ -44,7 +54,7 @@ bool TextRenderer::RenderEnlargeRequest(TerminalSize size, std::string& out) {
   request_size_ = size;
   whole_repaint_ = true;
   AnsiOutput output(out);
-  output.BeginSynchronizedUpdate();
+  if (capabilities_.synchronized_output) output.BeginSynchronizedUpdate();
   output.HideCursor();
   output.ResetAttributes();
   output.EraseScreen();
@@ -54,7 +64,7 @@ bool TextRenderer::RenderEnlargeRequest(TerminalSize size, std::string& out) {
     output.MoveTo(size.rows / 2, (size.columns - shown_length) / 2);
     output.Text(std::string_view(kEnlargeRequest, shown_length));
   }
-  output.EndSynchronizedUpdate();
+  if (capabilities_.synchronized_output) output.EndSynchronizedUpdate();
   return true;
 }
 
@@ -99,14 +109,14 @@ bool TextRenderer::Render(const VideoState& video, TerminalSize size, std::strin
   if (cells.empty() && !cursor_moved && !whole) return false;
 
   AnsiOutput frame(out);
-  frame.BeginSynchronizedUpdate();
+  if (capabilities_.synchronized_output) frame.BeginSynchronizedUpdate();
   if (!cells.empty()) frame.HideCursor();
   out.append(cells);
   const int cursor_row = std::min(video.cursor_row, std::max(size.rows - 1, 0));
   const int cursor_column = std::min(video.cursor_column, std::max(size.columns - 1, 0));
   frame.MoveTo(cursor_row, cursor_column);
   frame.ShowCursor();
-  frame.EndSynchronizedUpdate();
+  if (capabilities_.synchronized_output) frame.EndSynchronizedUpdate();
   shown_cursor_column_ = video.cursor_column;
   shown_cursor_row_ = video.cursor_row;
   return true;

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -68,26 +67,13 @@ void XSession::StartProgram(const ProgramStart& start) {
   }
 }
 
-std::string XSession::RunTool(const std::string& command) const {
-  const std::string full = "DISPLAY=" + server_.DisplayName() + " " + command + " 2>/dev/null";
-  std::string output;
-  if (FILE* pipe = popen(full.c_str(), "r")) {
-    char buffer[65536];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-    pclose(pipe);
-  }
-  return output;
-}
-
 unsigned long XSession::FindAndFocusWindow() {
-  const std::string found = RunTool("timeout 10 xdotool search --sync --onlyvisible --name 'Dazzle Beads'");
-  const unsigned long window = std::strtoul(found.c_str(), nullptr, 10);
-  if (window != 0) RunTool("timeout 10 xdotool windowfocus --sync " + std::to_string(window));
+  const unsigned long window = server_.FindWindow("Dazzle Beads");
+  if (window != 0) server_.Focus(window);
   return window;
 }
 
-void XSession::Key(const std::string& key_names) { RunTool("xdotool key " + key_names); }
+void XSession::Key(const std::string& key_names) { server_.Key(key_names); }
 
 Screenshot XSession::TakeScreenshot() { return server_.TakeScreenshot(); }
 
@@ -141,8 +127,8 @@ void XSession::RequestClose(unsigned long window) {
 }
 
 void XSession::Resize(unsigned long window, int width, int height) {
-  RunTool("xdotool windowsize --sync " + std::to_string(window) + " " + std::to_string(width) + " " +
-          std::to_string(height));
+  server_.RunTool(
+      {"xdotool", "windowsize", "--sync", std::to_string(window), std::to_string(width), std::to_string(height)});
 }
 
 void XSession::SignalProgram(int signal_number) {
@@ -194,7 +180,6 @@ bool WaitFor(const std::function<bool()>& condition, int timeout_ms) {
   }
   return condition();
 }
-
 
 std::string XSession::ProgramStandardOutput() const { return ReadWorkFile("stdout"); }
 

@@ -1,6 +1,6 @@
 // A private X server (Xvfb) for one test, the real program started on it,
-// and the X tools the tests drive it with: xdotool for keys, xwd for
-// screenshots read back pixel by pixel, the screen saver extension.
+// and the X tools the tests drive it with: xdotool for keys and xwd for
+// screenshots (tests/support/x_server.h), the screen saver extension.
 #pragma once
 
 #include <sys/types.h>
@@ -83,7 +83,6 @@ class XSession {
   std::optional<bool> ScreenSaverRunning(unsigned long* idle_ms = nullptr);
 
  private:
-  std::string RunTool(const std::string& command) const;
   std::string ReadWorkFile(const std::string& name) const;
 
   testing_support::XServer server_;

@@ -1,0 +1,188 @@
+// XTGETTCAP (DCS + q), DECRQSS (DCS $ q), DECRQM (CSI ? mode $ p), the cursor
+// position report (CSI 6 n) and DA1 (CSI c). The queries go in an order each
+// answer cannot be mistaken in: at most one cursor position report, and the
+// device attributes last.
+#include "platform/display/terminal/terminal_query.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/display/terminal/ansi_output.h"
+
+namespace platform {
+namespace {
+
+// The colour set and read back with DECRQSS: one no 256-colour terminal has, so that only a terminal that keeps
+// 24 bits gives it back.
+constexpr int kProbeRed = 1;
+constexpr int kProbeGreen = 2;
+constexpr int kProbeBlue = 3;
+
+// The test character for UTF-8: the pound sign, U+00A3, as C2 A3. Both bytes are printable in every 8-bit
+// character set (no C1 control a terminal would act on), and the character is narrow in East Asian settings too.
+constexpr char kTwoByteCharacter[] = "\xc2\xa3";
+constexpr int kTestRow = 0;
+constexpr int kTestColumn = 0;
+
+constexpr int kSynchronizedOutputMode = 2026;
+constexpr int kMetaSendsEscapeMode = 1036;
+constexpr int kAltSendsEscapeMode = 1039;
+constexpr int kEightBitMetaMode = 1034;
+
+std::string HexOf(const std::string& text) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char character : text) {
+    hex.push_back(kDigits[character >> 4]);
+    hex.push_back(kDigits[character & 0x0F]);
+  }
+  return hex;
+}
+
+ModeState ModeStateOf(int value) {
+  switch (value) {
+    case 0:
+      return ModeState::kNotRecognized;
+    case 1:
+      return ModeState::kSet;
+    case 2:
+      return ModeState::kReset;
+    case 3:
+      return ModeState::kPermanentlySet;
+    case 4:
+      return ModeState::kPermanentlyReset;
+    default:
+      return ModeState::kNotRecognized;
+  }
+}
+
+// The numbers of an SGR string as DECRQSS gives it back, ';' and ':' both separating; an empty one as -1.
+std::vector<int> SgrNumbers(const std::string& text) {
+  std::vector<int> numbers;
+  int value = -1;
+  for (char character : text) {
+    if (character >= '0' && character <= '9') {
+      value = (value < 0 ? 0 : value * 10) + (character - '0');
+      if (value > 100000) value = 100000;
+    } else if (character == ';' || character == ':') {
+      numbers.push_back(value);
+      value = -1;
+    } else {
+      break;
+    }
+  }
+  numbers.push_back(value);
+  return numbers;
+}
+
+// Whether an SGR read back holds the probe colour as a 24-bit foreground: 38;2;r;g;b, or 38:2:[space]:r:g:b.
+bool HoldsProbeColour(const std::string& sgr) {
+  const std::vector<int> numbers = SgrNumbers(sgr);
+  for (size_t at = 0; at + 4 < numbers.size(); ++at) {
+    if (numbers[at] != 38 || numbers[at + 1] != 2) continue;
+    for (const size_t first : {at + 2, at + 3}) {
+      if (first + 2 < numbers.size() && numbers[first] == kProbeRed && numbers[first + 1] == kProbeGreen &&
+          numbers[first + 2] == kProbeBlue) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void TakeStringAnswer(const std::string& text, TerminalAnswers& answers) {
+  // XTGETTCAP: "1+r" and the hex name (with "=" and the hex value for a number or string); "0+r" for unknown names.
+  if (text.rfind("1+r", 0) == 0) {
+    const size_t equals = text.find('=');
+    const std::string name = text.substr(3, equals == std::string::npos ? std::string::npos : equals - 3);
+    if (name == HexOf("RGB") || name == HexOf("Tc")) answers.direct_colour = true;
+    return;
+  }
+  // DECRQSS: "1$r" and the SGR in force, ended by its final 'm'.
+  if (text.rfind("1$r", 0) == 0 && !text.empty() && text.back() == 'm' && HoldsProbeColour(text.substr(3))) {
+    answers.direct_colour = true;
+  }
+}
+
+}  // namespace
+
+std::string QueryBatch(const TerminalQuestions& questions) {
+  if (!questions.Any()) return {};
+  std::string bytes;
+  AnsiOutput output(bytes);
+  if (questions.direct_colour) {
+    // One name a query: xterm stops at the first name it does not know.
+    bytes += "\x1bP+q" + HexOf("RGB") + "\x1b\\";
+    bytes += "\x1bP+q" + HexOf("Tc") + "\x1b\\";
+    bytes += "\x1b[38;2;" + std::to_string(kProbeRed) + ";" + std::to_string(kProbeGreen) + ";" +
+             std::to_string(kProbeBlue) + "m";
+    bytes += "\x1bP$qm\x1b\\";
+    output.ResetAttributes();
+  }
+  if (questions.modes) {
+    for (const int mode : {kSynchronizedOutputMode, kMetaSendsEscapeMode, kAltSendsEscapeMode, kEightBitMetaMode}) {
+      bytes += "\x1b[?" + std::to_string(mode) + "$p";
+    }
+  }
+  if (questions.utf8) {
+    // The character at a known place, the report of where it left the cursor, then blanks over the one or two
+    // columns it took; the cursor saved before and put back after.
+    bytes +=
+        "\x1b"
+        "7";
+    output.ResetAttributes();
+    output.MoveTo(kTestRow, kTestColumn);
+    bytes += kTwoByteCharacter;
+    bytes += "\x1b[6n";
+    output.MoveTo(kTestRow, kTestColumn);
+    bytes += "  ";
+    bytes +=
+        "\x1b"
+        "8";
+  }
+  bytes += "\x1b[c";
+  return bytes;
+}
+
+void TakeAnswer(const TerminalReport& report, TerminalAnswers& answers) {
+  switch (report.kind) {
+    case TerminalReportKind::kDeviceControlString:
+      TakeStringAnswer(report.text, answers);
+      break;
+    case TerminalReportKind::kModeState:
+      if (report.private_marker == '?' && report.parameters.size() == 2) {
+        const ModeState state = ModeStateOf(report.parameters[1]);
+        switch (report.parameters[0]) {
+          case kSynchronizedOutputMode:
+            answers.synchronized_output = state;
+            break;
+          case kMetaSendsEscapeMode:
+            answers.meta_sends_escape = state;
+            break;
+          case kAltSendsEscapeMode:
+            answers.alt_sends_escape = state;
+            break;
+          case kEightBitMetaMode:
+            answers.eight_bit_meta = state;
+            break;
+          default:
+            break;
+        }
+      }
+      break;
+    case TerminalReportKind::kCursorPosition:
+      // One column on for one character; two when the terminal took each byte for a character of its own.
+      if (report.parameters.size() == 2 && report.parameters[0] == kTestRow + 1) {
+        if (report.parameters[1] == kTestColumn + 2) answers.utf8 = true;
+        if (report.parameters[1] == kTestColumn + 3) answers.utf8 = false;
+      }
+      break;
+    case TerminalReportKind::kDeviceAttributes:
+      if (report.private_marker == '?') answers.complete = true;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace platform
