@@ -17,8 +17,10 @@ std::unique_ptr<platform::Display> ChooseDisplay(std::string& /*missing*/) { ret
 #else
 std::unique_ptr<platform::Display> ChooseDisplay(std::string& missing) {
   std::unique_ptr<platform::Display> display;
+  // Why the desktop, when one is named, gave no window.
+  [[maybe_unused]] std::string no_window;
 #if DAZZLE_HAS_WINDOW_DISPLAY
-  display = platform::OpenWindowDisplay();
+  display = platform::OpenWindowDisplay(platform::WindowDisplayOptions{}, no_window);
   if (display) return display;
 #endif
 #if DAZZLE_HAS_TERMINAL_DISPLAY
@@ -26,7 +28,9 @@ std::unique_ptr<platform::Display> ChooseDisplay(std::string& missing) {
   if (display) return display;
 #endif
 #if DAZZLE_HAS_WINDOW_DISPLAY || DAZZLE_HAS_TERMINAL_DISPLAY
-  missing = "no desktop display (DISPLAY or WAYLAND_DISPLAY) and no controlling terminal";
+  const std::string window =
+      no_window.empty() ? "no desktop display (DISPLAY or WAYLAND_DISPLAY)" : "no window (" + no_window + ")";
+  missing = window + " and no controlling terminal";
 #else
   missing = "this build has no display backend yet";
 #endif

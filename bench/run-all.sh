@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every benchmark one after the other (steps, pace, terminal, window, saver, browser) and
+# Runs every benchmark one after the other (steps, pace, terminal, window on
+# X11 and on Wayland, saver, browser) and
 # ends with one table: each figure beside its target, PASS or MISS, and a last
 # line naming the misses. Exits non-zero when anything misses.
 # Usage: bench/run-all.sh [BUILD-DIR]   (default build; `make bench` passes its own)
@@ -7,8 +8,8 @@ set -uo pipefail
 build_dir=$(cd "${1:-build}" && pwd) || exit 1
 cd "$(dirname "$0")/.."
 # The lengths the benchmarks are judged at: pace 20 s a mode, terminal and
-# saver 30 s and window 25 s a scenario, browser 20 s. About thirteen minutes in
-# all, run one after the other because side by side they would share the
+# saver 30 s and window 25 s a scenario, browser 20 s. About sixteen minutes
+# in all, run one after the other because side by side they would share the
 # cores and skew the CPU figures.
 pace_seconds=20
 terminal_seconds=30
@@ -36,6 +37,7 @@ run_bench steps-1e7- "$build_dir/bench/bench-steps" 10000000
 run_bench "" "$build_dir/bench/bench-pace" "$pace_seconds"
 run_bench "" bash bench/terminal/run.sh "$build_dir" "$terminal_seconds"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run.sh "$build_dir"
+run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run_wayland.sh "$build_dir"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/saver/run.sh "$build_dir"
 run_bench "" bash bench/browser/run.sh "$build_dir" "$browser_seconds"
 
@@ -143,6 +145,20 @@ row "browser 1024x768 show: GPU process CPU (%)" browser-show-1024x768-gpu-cpu-p
 row "browser bare animated canvas: renderer CPU (%)" browser-bare-canvas-renderer-cpu-percent - -
 row "browser show / bare canvas: renderer CPU" browser-show-over-bare-renderer-cpu "<=" 1.3
 row "browser idle welcome / bare canvas: renderer CPU" browser-idle-over-bare-renderer-cpu "<=" 0.2
+# The window on Wayland alone, and the SDL renderer beside the window's own framebuffer on both desktops. This
+# machine has no GPU, so sway and any OpenGL run on the CPU: shown without targets, they only tell whether the
+# cost is sane.
+row "window X11 1024x768 show through a renderer: CPU (%)" window-show-1024x768-renderer-cpu-percent - -
+row "wayland 1024x768 show: program CPU (%)" window-wayland-show-1024x768-cpu-percent - -
+row "wayland 1024x768 show: sway CPU (%)" window-wayland-show-1024x768-sway-cpu-percent - -
+row "wayland 1024x768 show: pace ratio" window-wayland-show-1024x768-pace-ratio - -
+row "wayland 1024x768 show: peak RSS (MiB)" window-wayland-show-1024x768-rss-mib - -
+row "wayland 1024x768 show on 1920x1080: CPU (%)" window-wayland-show-1024x768-on-1920x1080-cpu-percent - -
+row "wayland 1024x768 show on 1920x1080: sway (%)" window-wayland-show-1024x768-on-1920x1080-sway-cpu-percent - -
+row "wayland 1024x768 show through a renderer: CPU (%)" window-wayland-show-1024x768-renderer-cpu-percent - -
+row "wayland, renderer on 1920x1080: CPU (%)" window-wayland-show-1024x768-renderer-on-1920x1080-cpu-percent - -
+row "wayland idle menu: program CPU (%)" window-wayland-idle-menu-cpu-percent - -
+row "wayland idle menu: wake-ups per second" window-wayland-idle-menu-wakeups-per-second - -
 # The picture fills over hours; these show what a long night costs, beside
 # the surface pushes' figures (their ratios have targets above).
 for age in 1h 8h; do

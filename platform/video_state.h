@@ -35,6 +35,9 @@ struct PaletteColour {
   bool operator!=(const PaletteColour& other) const { return !(*this == other); }
 };
 
+// The DAC's 256 entries.
+using Palette = std::array<PaletteColour, 256>;
+
 enum class ScreenMode { kText, kGraphics };
 
 // Recent pixel writes, so that a display can update only what changed.
@@ -67,7 +70,7 @@ struct VideoState {
   int graphics_width = 0;
   int graphics_height = 0;
   std::vector<uint8_t> framebuffer;
-  std::array<PaletteColour, 256> palette{};
+  Palette palette{};
   uint64_t palette_generation = 0;  // grows only when an entry really changes
   PlotJournal plots;
 

@@ -1,10 +1,11 @@
 // The program on the window display, with a display in between that counts
 // show steps, pauses and the pause time asked for, and writes them with the
 // window's own counts of what it sent to standard error on SIGUSR1, for
-// bench/window/run.sh.
-// Usage: bench-window-show [--naive | --surface] [--prefill-steps N]
+// bench/window/run.sh and bench/window/run_wayland.sh.
+// Usage: bench-window-show [--naive | --surface] [--renderer] [--prefill-steps N]
 //   --naive: whole-picture conversion on every present
 //   --surface: every change drawn into the surface and pushed, none straight into the X window
+//   --renderer: an SDL renderer and a streaming texture even where the window has a surface of its own
 //   --prefill-steps N: the show's first N steps unshown and unpaused, then real time
 //                      ("prefilled" on standard error at the handover)
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "bench/prefill_display.h"
 #include "platform/display/real_clock.h"
@@ -97,16 +99,19 @@ int main(int argc, char** argv) {
       options.repaint_everything_each_present = true;
     } else if (std::strcmp(argv[argument], "--surface") == 0) {
       options.draw_into_x_window = false;
+    } else if (std::strcmp(argv[argument], "--renderer") == 0) {
+      options.canvas = platform::WindowCanvasChoice::kRenderer;
     } else if (std::strcmp(argv[argument], "--prefill-steps") == 0 && argument + 1 < argc) {
       prefill_steps = std::strtoull(argv[++argument], nullptr, 10);
     } else {
-      std::fprintf(stderr, "usage: bench-window-show [--naive | --surface] [--prefill-steps N]\n");
+      std::fprintf(stderr, "usage: bench-window-show [--naive | --surface] [--renderer] [--prefill-steps N]\n");
       return 2;
     }
   }
-  std::unique_ptr<platform::Display> window = platform::OpenWindowDisplay(options);
+  std::string why_not;
+  std::unique_ptr<platform::Display> window = platform::OpenWindowDisplay(options, why_not);
   if (!window) {
-    std::fprintf(stderr, "bench-window-show: no desktop display\n");
+    std::fprintf(stderr, "bench-window-show: no window: %s\n", why_not.c_str());
     return 1;
   }
   std::signal(SIGUSR1, WantCounts);

@@ -5,7 +5,9 @@
 # 1 h and 8 h of lights: the picture fills, as it does overnight), each with
 # the direct drawing into the X window and, at the same time on a second X
 # server, with every change pushed through the surface, so both see the same
-# machine; the shows also with the naive whole-picture presenter. Pauses/s counts the show's pauses; pushes/s the surface pushes,
+# machine; the shows also with the naive whole-picture presenter, and the
+# 1024x768 show also through an SDL renderer instead of the window surface.
+# Pauses/s counts the show's pauses; pushes/s the surface pushes,
 # requests/s the X requests and Mpx/s the pixels sent to the X server
 # (pushed or painted), all counted in the window display.
 # The 1024x768 show and the menu also run on 1280x1024 and 1920x1080 screens,
@@ -94,6 +96,7 @@ declare -A program_cpu server_cpu
 figure_lines=""  # the same figures for bench/run-all.sh, printed after the table
 # Scenarios on one line run side by side: the direct drawing and the surface pushes of one age of the picture.
 for group in "show-1024x768:4:: show-1024x768-surface:4:--surface:" "show-1024x768-naive:4:--naive:" \
+             "show-1024x768-renderer:4:--renderer:" \
              "show-320x200:1::" "show-320x200-naive:1:--naive:" "idle-menu:::" \
              "show-1024x768-1h:4::250000 show-1024x768-1h-surface:4:--surface:250000" \
              "show-1024x768-8h:4::2000000 show-1024x768-8h-surface:4:--surface:2000000" \

@@ -54,7 +54,7 @@ TEST_P(IncrementalPresenter, EndsEqualToAFullConversionAfterRandomPlotsAndPalett
     const std::vector<uint32_t> before = shown.pixels;
     platform::DirtyTiles dirty;
     dirty.Reset(scene.window_width, scene.window_height);
-    presenter.Present(video, shown.surface, layout, dirty);
+    presenter.Present(video, video.palette, shown.surface, layout, dirty);
     const std::vector<platform::ScreenRect> pushed = dirty.TakeRects();
 
     MemorySurface reference(scene.window_width, scene.window_height, format);
@@ -62,7 +62,7 @@ TEST_P(IncrementalPresenter, EndsEqualToAFullConversionAfterRandomPlotsAndPalett
     platform::FullRepaintPresenter full;
     platform::DirtyTiles unused;
     unused.Reset(scene.window_width, scene.window_height);
-    full.Present(video, reference.surface, layout, unused);
+    full.Present(video, video.palette, reference.surface, layout, unused);
 
     int differences = 0;
     for (int y = 0; y < scene.window_height && differences < 5; ++y) {
@@ -107,11 +107,41 @@ TEST(IncrementalPresenterCost, APaletteWriteThatChangesNothingPushesNothing) {
   platform::GraphicsPresenter presenter;
   platform::DirtyTiles dirty;
   dirty.Reset(1280, 1024);
-  presenter.Present(video, shown.surface, layout, dirty);
+  presenter.Present(video, video.palette, shown.surface, layout, dirty);
   dirty.TakeRects();
   SetEntry(video, 0, {0, 0, 0});  // the black reset after a step
-  presenter.Present(video, shown.surface, layout, dirty);
+  presenter.Present(video, video.palette, shown.surface, layout, dirty);
   EXPECT_TRUE(dirty.Empty());
+}
+
+// A flash held for a frame after the program already turned the background black again: that frame shows the
+// flash, and the next, given the program's palette with no generation changed since, shows black again.
+TEST(IncrementalPresenterPalette, AHeldFlashIsShownAndTakenOffAgainWithoutAGenerationChange) {
+  std::mt19937 random(9);
+  platform::VideoState video;
+  OpenPicture(video, 320, 200, random);
+  SetEntry(video, 0, {0, 0, 0});
+  const platform::PictureLayout layout = platform::LayOutPicture(320, 200, 1280, 1024);
+  MemorySurface shown(1280, 1024);
+  platform::GraphicsPresenter presenter;
+  platform::DirtyTiles dirty;
+  dirty.Reset(1280, 1024);
+  presenter.Present(video, video.palette, shown.surface, layout, dirty);
+  dirty.TakeRects();
+  const uint32_t black = shown.surface.format.Pack(platform::PaletteEntryRgb({0, 0, 0}));
+  const platform::PaletteColour flash_colour{50, 10, 0};
+  const uint32_t flash = shown.surface.format.Pack(platform::PaletteEntryRgb(flash_colour));
+  ASSERT_EQ(shown.At(640, 512), black);
+
+  platform::Palette held = video.palette;
+  held[0] = flash_colour;
+  presenter.Present(video, held, shown.surface, layout, dirty);
+  EXPECT_FALSE(dirty.TakeRects().empty());
+  EXPECT_EQ(shown.At(640, 512), flash);
+
+  presenter.Present(video, video.palette, shown.surface, layout, dirty);
+  EXPECT_FALSE(dirty.TakeRects().empty());
+  EXPECT_EQ(shown.At(640, 512), black);
 }
 
 TEST(IncrementalPresenterCost, OnePlotPushesOnlyTheTilesAroundItsBlock) {
@@ -123,10 +153,10 @@ TEST(IncrementalPresenterCost, OnePlotPushesOnlyTheTilesAroundItsBlock) {
   platform::GraphicsPresenter presenter;
   platform::DirtyTiles dirty;
   dirty.Reset(1280, 1024);
-  presenter.Present(video, shown.surface, layout, dirty);
+  presenter.Present(video, video.palette, shown.surface, layout, dirty);
   dirty.TakeRects();
   Plot(video, 100 * 320 + 50, 200);
-  presenter.Present(video, shown.surface, layout, dirty);
+  presenter.Present(video, video.palette, shown.surface, layout, dirty);
   const std::vector<platform::ScreenRect> pushed = dirty.TakeRects();
   int area = 0;
   for (const auto& rect : pushed) area += rect.width * rect.height;

@@ -22,6 +22,14 @@ Box BoundingBoxOf(const Screenshot& shot, uint32_t colour) {
   return Box{left, top, right - left + 1, bottom - top + 1};
 }
 
+Box CellBox(const Box& picture, int column, int row) {
+  const int left = picture.x + (column - 1) * picture.width / 80;
+  const int right = picture.x + column * picture.width / 80;
+  const int top = picture.y + (row - 1) * picture.height / 25;
+  const int bottom = picture.y + row * picture.height / 25;
+  return Box{left, top, right - left, bottom - top};
+}
+
 int CountInside(const Screenshot& shot, const Box& box, uint32_t colour) {
   int count = 0;
   for (int y = std::max(box.y, 0); y < std::min(box.y + box.height, shot.height); ++y) {

@@ -32,6 +32,8 @@ struct Box {
 Box BoundingBoxOf(const Screenshot& shot, uint32_t colour);
 // How many pixels of `colour` lie inside `box`.
 int CountInside(const Screenshot& shot, const Box& box, uint32_t colour);
+// The box of the text cell (column, row), counted from 1, in a text page of 80 x 25 cells shown in `picture`.
+Box CellBox(const Box& picture, int column, int row);
 // How many pixels of `colour` the whole screenshot holds.
 int CountOf(const Screenshot& shot, uint32_t colour);
 // The size and the most common colours with their counts, e.g. "640x480: ff00ff 300000, 000000 7200", for

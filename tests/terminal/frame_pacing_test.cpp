@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/terminal/background_flash.h"
+#include "platform/display/background_flash.h"
 
 namespace {
 

@@ -25,11 +25,16 @@ constexpr char kSearchPath[] = "PATH=/usr/local/bin:/usr/bin:/bin";
 // Long enough to outlive any test; wtype takes milliseconds and multiplies them by 1000 in 32 bits.
 constexpr char kKeeperSleepMs[] = "3600000";
 
+// With no size, the outputs keep the size they come with (a nested sway's are its host's windows).
 std::string ConfigText(ScreenSize first_output) {
-  return "# Written by the test harness: no X, no bar, no wallpaper, one output of a known size.\n"
-         "xwayland disable\n"
-         "output HEADLESS-1 resolution " +
-         std::to_string(first_output.width) + "x" + std::to_string(first_output.height) + " position 0 0\n";
+  std::string text =
+      "# Written by the test harness: no X, no bar, no wallpaper, one output of a known size.\n"
+      "xwayland disable\n";
+  if (first_output.width > 0) {
+    text += "output HEADLESS-1 resolution " + std::to_string(first_output.width) + "x" +
+            std::to_string(first_output.height) + " position 0 0\n";
+  }
+  return text;
 }
 
 Box BoxFrom(const json& rect) {
@@ -76,6 +81,14 @@ int KeyboardCount(const std::string& inputs_text) {
 }  // namespace
 
 SwaySession::SwaySession(ScreenSize first_output) : user_(testing_support::UnprivilegedUser()) {
+  Start(first_output, nullptr);
+}
+
+SwaySession::SwaySession(InsideHost inside) : user_(testing_support::UnprivilegedUser()), host_(&inside.host) {
+  if (inside.host.Running()) Start({}, &inside.host);
+}
+
+void SwaySession::Start(ScreenSize first_output, const SwaySession* host) {
   // Daemons hand their children to init when they end; the test takes them instead, to reap and to end them.
   testing_support::AdoptOrphans();
   folder_ = testing_support::MakeFolderFor(user_, "dazzle-sway-", 0700);
@@ -91,8 +104,15 @@ SwaySession::SwaySession(ScreenSize first_output) : user_(testing_support::Unpri
   if (!testing_support::WriteTextFile(config_path, ConfigText(first_output))) return;
 
   Launch launch = UserLaunch({"sway", "--config", config_path});
-  launch.environment.insert(launch.environment.end(),
-                            {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"});
+  launch.environment.insert(launch.environment.end(), {"WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"});
+  if (host == nullptr) {
+    launch.environment.push_back("WLR_BACKENDS=headless");
+  } else {
+    // Floating, the host's windows keep the size the outputs ask for when others come or go, as monitors do.
+    host->SwayMessage({"for_window", "[app_id=\"wlroots\"]", "floating", "enable"});
+    launch.environment.insert(launch.environment.end(),
+                              {"WLR_BACKENDS=wayland", "WAYLAND_DISPLAY=" + host->WaylandSocketPath()});
+  }
   launch.error_path = folder_ + "/sway.log";
   compositor_pid_ = testing_support::StartProcess(launch);
   if (compositor_pid_ <= 0) return;
@@ -149,6 +169,42 @@ std::string SwaySession::SwayMessage(const std::vector<std::string>& arguments) 
   return result.ended && result.exit_code == 0 ? result.output : "";
 }
 
+std::string SwaySession::AddedOutput(const std::vector<std::string>& before) const {
+  if (SwayMessage({"create_output"}).empty()) return "";
+  std::string name;
+  WaitFor(
+      [&] {
+        for (const OutputInfo& output : Outputs()) {
+          if (output.active && std::find(before.begin(), before.end(), output.name) == before.end()) {
+            name = output.name;
+          }
+        }
+        return !name.empty();
+      },
+      5000);
+  return name;
+}
+
+std::string SwaySession::AddOutputInsideHost() {
+  if (host_ == nullptr) return "";
+  std::vector<std::string> before;
+  for (const OutputInfo& output : Outputs()) before.push_back(output.name);
+  return AddedOutput(before);
+}
+
+bool SwaySession::RemoveOutput(const std::string& output) {
+  if (host_ == nullptr) return false;
+  // The output is the host's window of that title; closing it unplugs the output.
+  if (host_->SwayMessage({"[title=\"^wlroots - " + output + "$\"]", "kill"}).empty()) return false;
+  return WaitFor(
+      [&] {
+        const std::vector<OutputInfo> outputs = Outputs();
+        return std::none_of(outputs.begin(), outputs.end(),
+                            [&](const OutputInfo& listed) { return listed.name == output; });
+      },
+      5000);
+}
+
 std::string SwaySession::AddOutput(ScreenSize size) {
   std::vector<std::string> before;
   int right_edge = 0;
@@ -156,16 +212,7 @@ std::string SwaySession::AddOutput(ScreenSize size) {
     before.push_back(output.name);
     right_edge = std::max(right_edge, output.rect.x + output.rect.width);
   }
-  if (SwayMessage({"create_output"}).empty()) return "";
-  std::string name;
-  WaitFor(
-      [&] {
-        for (const OutputInfo& output : Outputs()) {
-          if (std::find(before.begin(), before.end(), output.name) == before.end()) name = output.name;
-        }
-        return !name.empty();
-      },
-      5000);
+  const std::string name = AddedOutput(before);
   if (name.empty()) return "";
   const std::string mode = std::to_string(size.width) + "x" + std::to_string(size.height);
   if (SwayMessage({"output", name, "resolution", mode, "position", std::to_string(right_edge), "0"}).empty()) return "";
@@ -325,6 +372,12 @@ bool SwaySession::WatchForIdle(int idle_after_seconds) {
 }
 
 bool SwaySession::DesktopIdle() const { return access((folder_ + "/desktop-idle").c_str(), F_OK) == 0; }
+
+void SwaySession::KillCompositor() {
+  if (compositor_pid_ <= 0) return;
+  kill(compositor_pid_, SIGKILL);
+  WaitFor([this] { return testing_support::ReapIfEnded(compositor_pid_).has_value(); }, 5000);
+}
 
 std::vector<pid_t> SwaySession::Processes() const { return testing_support::ProcessesInGroups(groups_); }
 

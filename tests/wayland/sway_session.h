@@ -43,10 +43,20 @@ struct WindowInfo {
   bool visible = false;
 };
 
+class SwaySession;
+
+// Where a session's sway runs as a client of another: its outputs are windows on the host.
+struct InsideHost {
+  const SwaySession& host;
+};
+
 class SwaySession {
  public:
   // Starts sway headless with one output, HEADLESS-1, of `first_output` pixels; Running() tells whether it came up.
   explicit SwaySession(ScreenSize first_output = {1280, 1024});
+  // Starts sway with the wayland backend inside `inside.host`, with one output, WL-1, a window on the host sized by
+  // the host; its outputs can go away as well as come (RemoveOutput). The host must outlive the session.
+  explicit SwaySession(InsideHost inside);
   // Ends the clients, the tools still running and sway, and removes the session's folder.
   ~SwaySession();
   SwaySession(const SwaySession&) = delete;
@@ -58,6 +68,10 @@ class SwaySession {
 
   // Adds a headless output of `size` to the right of the others; returns its name, or "" when sway refused.
   std::string AddOutput(ScreenSize size);
+  // Adds an output to a session inside a host, at the size the host gives its window; returns its name, or "".
+  std::string AddOutputInsideHost();
+  // Takes `output` away from a session inside a host, as an unplugged monitor; true once sway lists it no more.
+  bool RemoveOutput(const std::string& output);
   // The outputs as get_outputs lists them.
   std::vector<OutputInfo> Outputs() const;
   // Every client window in the tree, floating ones included.
@@ -97,12 +111,19 @@ class SwaySession {
   // True while swayidle reports the desktop idle (no input for the timeout, no idle inhibitor shown).
   bool DesktopIdle() const;
 
+  // Kills sway under its clients, as a compositor that crashed; the clients keep running.
+  void KillCompositor();
+
   // Every process the session runs now: sway, its tools and the clients (for tests of the teardown).
   std::vector<pid_t> Processes() const;
   // The session's private folder (runtime directory, logs, copied programs); gone after the teardown.
   const std::string& Folder() const { return folder_; }
 
  private:
+  void Start(ScreenSize first_output, const SwaySession* host);
+  std::string AddedOutput(const std::vector<std::string>& before) const;
+  // The path of the session's Wayland socket, for a compositor nested inside it.
+  std::string WaylandSocketPath() const { return runtime_folder_ + "/" + wayland_display_; }
   testing_support::Launch UserLaunch(std::vector<std::string> arguments) const;
   std::vector<std::string> ClientEnvironment() const;
   pid_t StartKeyboardKeeper();
@@ -110,6 +131,7 @@ class SwaySession {
   std::string ReadClientFile(pid_t client, const char* suffix) const;
 
   testing_support::UserIdentity user_;
+  const SwaySession* host_ = nullptr;
   std::string folder_;
   std::string runtime_folder_;
   std::string sway_socket_;

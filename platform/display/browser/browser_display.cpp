@@ -3,10 +3,9 @@
 // 4:3 with sharp pixels, so no scaling happens here.
 #include "platform/display/browser/browser_display.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 
+#include "platform/display/browser/frame_horizon_wait.h"
 #include "platform/display/browser/page_bridge.h"
 #include "platform/display/render/text_page_rasteriser.h"
 
@@ -14,6 +13,8 @@ namespace platform {
 namespace {
 
 constexpr double kNsPerMs = 1'000'000.0;
+// The longest the program runs without a sleep before it lets the page show a frame and take keys: a frame period.
+constexpr int64_t kLongestAwakeNs = 16'666'667;
 
 // The picture's pixels as the canvas takes them: R, G, B, A bytes in memory order, always opaque.
 PixelFormat CanvasPixelFormat() {
@@ -27,12 +28,20 @@ PixelFormat CanvasPixelFormat() {
 
 // A picture shown one to one: every source pixel is one picture pixel.
 double MsFromNs(int64_t time_ns) { return static_cast<double>(time_ns) / kNsPerMs; }
+int64_t NsFromMs(double time_ms) { return static_cast<int64_t>(time_ms * kNsPerMs); }
+int64_t PageNowNs() { return NsFromMs(PageNowMs()); }
 
 }  // namespace
 
-BrowserDisplay::BrowserDisplay() : opened_ns_(NowNs()) {}
+BrowserDisplay::BrowserDisplay() {
+  opened_ns_ = NowNs();
+  awake_since_ns_ = opened_ns_;
+}
 
-int64_t BrowserDisplay::NowNs() { return static_cast<int64_t>(emscripten_get_now() * kNsPerMs); }
+int64_t BrowserDisplay::NowNs() {
+  clock_ns_ = std::max(clock_ns_, PageNowNs());
+  return clock_ns_;
+}
 
 void BrowserDisplay::Present(const VideoState& video) {
   const bool text = video.mode == ScreenMode::kText;
@@ -55,7 +64,7 @@ void BrowserDisplay::Present(const VideoState& video) {
   if (text) {
     text_presenter_.Present(video, NowNs() - opened_ns_, surface_, layout_, dirty_);
   } else {
-    graphics_presenter_.Present(video, surface_, layout_, dirty_);
+    graphics_presenter_.Present(video, video.palette, surface_, layout_, dirty_);
   }
   if (dirty_.Empty()) return;
   const std::vector<ScreenRect> rects = dirty_.TakeRects();
@@ -73,24 +82,31 @@ int64_t BrowserDisplay::NextTextChangeNs(const VideoState& video, int64_t now_ns
   return opened_ns_ + NextPhaseChangeNs(now_ns - opened_ns_);
 }
 
-void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys) {
+void BrowserDisplay::Sleep(const VideoState& video, double until_ms, bool wake_on_key) {
   Present(video);
+  PageWait(until_ms, wake_on_key);
+  awake_since_ns_ = PageNowNs();
+}
+
+void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys) {
   while (true) {
     TakeKeys(keys);
     if (until_key && !keys.empty()) return;
-    const int64_t now_ns = NowNs();
-    if (deadline_ns != kNoDeadline && now_ns >= deadline_ns) return;
-    int64_t wake_ns = deadline_ns;
-    if (const int64_t change_ns = NextTextChangeNs(video, now_ns); change_ns != kNoDeadline) {
-      wake_ns = wake_ns == kNoDeadline ? change_ns : std::min(wake_ns, change_ns);
+    const int64_t clock_ns = NowNs();
+    const WaitStep step =
+        NextWaitStep(clock_ns, NsFromMs(PageFrameHorizonMs()), deadline_ns, NextTextChangeNs(video, clock_ns));
+    switch (step.kind) {
+      case WaitStep::Kind::kReturn:
+        clock_ns_ = step.clock_ns;
+        if (PageNowNs() - awake_since_ns_ > kLongestAwakeNs) Sleep(video, 0.0, false);
+        return;
+      case WaitStep::Kind::kShowChange:
+        clock_ns_ = step.clock_ns;
+        break;
+      case WaitStep::Kind::kSleep:
+        Sleep(video, step.wake_ns < 0 ? -1.0 : MsFromNs(step.wake_ns), until_key);
+        break;
     }
-    if (PageWait(wake_ns == kNoDeadline ? -1.0 : MsFromNs(wake_ns), until_key)) {
-      // The page's timers end a fraction of a millisecond early; the last of it is waited out here.
-      while (NowNs() < wake_ns) {
-      }
-    }
-    // Nothing but the blink and the cursor changes the screen while the program waits.
-    if (video.mode == ScreenMode::kText) Present(video);
   }
 }
 
@@ -109,15 +125,17 @@ EndRequest BrowserDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
   return {};
 }
 
+// The time goes on the page's clock, which the program's runs up to a frame ahead of: the pace is the page's.
 void BrowserDisplay::PublishCounters() {
   PagePublishCounters(static_cast<double>(steps_), static_cast<double>(pauses_), MsFromNs(requested_pause_ns_),
-                      MsFromNs(NowNs()));
+                      PageNowMs());
 }
 
 void BrowserDisplay::HoldWhileAsked(const VideoState& video, KeyQueue& keys) {
   if (!PageHoldsAtStep(static_cast<double>(steps_))) return;
-  Present(video);
-  while (PageHoldsAtStep(static_cast<double>(steps_))) PageWait(-1.0, false);
+  do {
+    Sleep(video, -1.0, false);
+  } while (PageHoldsAtStep(static_cast<double>(steps_)));
   TakeKeys(keys);
 }
 

@@ -1,6 +1,6 @@
 // The web page display: the program, built to WebAssembly, draws into a
-// picture in its own memory that the page copies to a canvas on animation
-// frames; pauses suspend the program (Asyncify) while the page runs.
+// picture in its own memory that the page copies to its canvas; pauses
+// suspend the program (Asyncify) until the animation frame that shows their end.
 #pragma once
 
 #include <cstdint>
@@ -30,11 +30,14 @@ class BrowserDisplay : public Display {
  private:
   static constexpr int64_t kNoDeadline = -1;
 
-  // Draws what changed into the picture and tells the page, whose next animation frame shows it.
+  // Draws what changed into the picture and hands it to the page's canvas.
   void Present(const VideoState& video);
   void TakeKeys(KeyQueue& keys);
   // The one wait loop: until `deadline_ns` (kNoDeadline: none) or, with `until_key`, a key.
   void Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys);
+  // Presents, then suspends the program until the frame whose horizon reaches `until_ms` (negative: none), a key
+  // (with `wake_on_key`) or a move of the page's hold.
+  void Sleep(const VideoState& video, double until_ms, bool wake_on_key);
   // Stands still at the current step while the page asks for it.
   void HoldWhileAsked(const VideoState& video, KeyQueue& keys);
   // The first moment after `now_ns` at which the text page looks different by itself, or kNoDeadline.
@@ -43,7 +46,11 @@ class BrowserDisplay : public Display {
   void KeepLastScreen(const VideoState& video);
   void PublishCounters();
 
-  int64_t opened_ns_;  // the text screen's blink and cursor cycles count from here
+  // The program's clock: the page's, moved on to each deadline that the next frame stands for, so that one wake of
+  // the program a frame does all the frame shows instead of one wake a pause.
+  int64_t clock_ns_ = 0;
+  int64_t awake_since_ns_ = 0;  // on the page's clock: when the program last woke
+  int64_t opened_ns_ = 0;       // the text screen's blink and cursor cycles count from here
   std::vector<uint32_t> pixels_;
   PixelSurface surface_;
   ScreenMode shown_mode_ = ScreenMode::kText;

@@ -9,8 +9,9 @@ namespace platform {
 
 class FullRepaintPresenter {
  public:
-  // Converts `video`'s whole framebuffer through its palette and marks the whole window changed.
-  void Present(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout, DirtyTiles& changed);
+  // Converts `video`'s whole framebuffer through `palette` and marks the whole window changed.
+  void Present(const VideoState& video, const Palette& palette, const PixelSurface& surface,
+               const PictureLayout& layout, DirtyTiles& changed);
 
  private:
   PackedColours colours_{};

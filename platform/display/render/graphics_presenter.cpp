@@ -6,7 +6,7 @@
 
 namespace platform {
 
-void GraphicsPresenter::ConvertEverything(const VideoState& video, const PixelSurface& surface,
+void GraphicsPresenter::ConvertEverything(const VideoState& video, const Palette& palette, const PixelSurface& surface,
                                           const PictureLayout& layout, DirtyTiles& changed) {
   width_ = video.graphics_width;
   height_ = video.graphics_height;
@@ -20,13 +20,11 @@ void GraphicsPresenter::ConvertEverything(const VideoState& video, const PixelSu
     place_in_list_[offset] = static_cast<uint32_t>(list.size());
     list.push_back(offset);
   }
-  shown_palette_ = video.palette;
-  for (int index = 0; index < 256; ++index)
-    colours_[index] = surface.format.Pack(PaletteEntryRgb(video.palette[index]));
+  shown_palette_ = palette;
+  for (int index = 0; index < 256; ++index) colours_[index] = surface.format.Pack(PaletteEntryRgb(palette[index]));
   if (pixel_count > 0) changed.Mark(ConvertWholePicture(shown_index_.data(), layout, colours_, surface));
   seen_plot_count_ = video.plots.plot_count;
   seen_picture_epoch_ = video.plots.whole_picture_epoch;
-  seen_palette_generation_ = video.palette_generation;
   valid_ = true;
 }
 
@@ -43,10 +41,10 @@ void GraphicsPresenter::MovePixel(uint32_t offset, uint8_t index) {
   shown_index_[offset] = index;
 }
 
-void GraphicsPresenter::RecolourIndex(int index, const VideoState& video, const PixelSurface& surface,
+void GraphicsPresenter::RecolourIndex(int index, const Palette& palette, const PixelSurface& surface,
                                       const PictureLayout& layout, DirtyTiles& changed) {
-  shown_palette_[index] = video.palette[index];
-  colours_[index] = surface.format.Pack(PaletteEntryRgb(video.palette[index]));
+  shown_palette_[index] = palette[index];
+  colours_[index] = surface.format.Pack(PaletteEntryRgb(palette[index]));
   const std::vector<uint32_t>& list = pixels_of_index_[index];
   // Past a quarter of the picture, one pass over all of it is quicker than block by block.
   if (list.size() * 4 > shown_index_.size()) {
@@ -59,14 +57,14 @@ void GraphicsPresenter::RecolourIndex(int index, const VideoState& video, const 
   }
 }
 
-void GraphicsPresenter::Present(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout,
-                                DirtyTiles& changed) {
+void GraphicsPresenter::Present(const VideoState& video, const Palette& palette, const PixelSurface& surface,
+                                const PictureLayout& layout, DirtyTiles& changed) {
   const PlotJournal& plots = video.plots;
   const bool journal_overrun = plots.plot_count - seen_plot_count_ > PlotJournal::kCapacity;
   if (!valid_ || plots.whole_picture_epoch != seen_picture_epoch_ || journal_overrun ||
       video.graphics_width != width_ || video.graphics_height != height_ ||
       video.framebuffer.size() != shown_index_.size()) {
-    ConvertEverything(video, surface, layout, changed);
+    ConvertEverything(video, palette, surface, layout, changed);
     return;
   }
   for (uint64_t plot = seen_plot_count_; plot < plots.plot_count; ++plot) {
@@ -78,11 +76,9 @@ void GraphicsPresenter::Present(const VideoState& video, const PixelSurface& sur
                                  colours_[index], surface));
   }
   seen_plot_count_ = plots.plot_count;
-  if (video.palette_generation != seen_palette_generation_) {
-    for (int index = 0; index < 256; ++index) {
-      if (video.palette[index] != shown_palette_[index]) RecolourIndex(index, video, surface, layout, changed);
-    }
-    seen_palette_generation_ = video.palette_generation;
+  // The palette shown need not be the program's (a held flash), so the entries are compared, not the generations.
+  for (int index = 0; index < 256; ++index) {
+    if (palette[index] != shown_palette_[index]) RecolourIndex(index, palette, surface, layout, changed);
   }
 }
 

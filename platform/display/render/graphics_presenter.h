@@ -17,14 +17,16 @@ class GraphicsPresenter {
  public:
   // Forgets what the surface shows, so the next Present converts the whole picture.
   void Invalidate() { valid_ = false; }
-  // Draws what changed in `video`'s framebuffer and palette since the last call and marks it in `changed`.
-  void Present(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout, DirtyTiles& changed);
+  // Draws what changed in `video`'s framebuffer since the last call, and every entry of `palette` (the program's, or
+  // one with a background flash held for this frame) that differs from the last call's, and marks it in `changed`.
+  void Present(const VideoState& video, const Palette& palette, const PixelSurface& surface,
+               const PictureLayout& layout, DirtyTiles& changed);
 
  private:
-  void ConvertEverything(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout,
-                         DirtyTiles& changed);
+  void ConvertEverything(const VideoState& video, const Palette& palette, const PixelSurface& surface,
+                         const PictureLayout& layout, DirtyTiles& changed);
   void MovePixel(uint32_t offset, uint8_t index);
-  void RecolourIndex(int index, const VideoState& video, const PixelSurface& surface, const PictureLayout& layout,
+  void RecolourIndex(int index, const Palette& palette, const PixelSurface& surface, const PictureLayout& layout,
                      DirtyTiles& changed);
 
   bool valid_ = false;
@@ -32,8 +34,7 @@ class GraphicsPresenter {
   int height_ = 0;
   uint64_t seen_plot_count_ = 0;
   uint64_t seen_picture_epoch_ = 0;
-  uint64_t seen_palette_generation_ = 0;
-  std::array<PaletteColour, 256> shown_palette_{};
+  Palette shown_palette_{};
   PackedColours colours_{};
   std::vector<uint8_t> shown_index_;                        // by pixel offset
   std::array<std::vector<uint32_t>, 256> pixels_of_index_;  // offsets that show each index

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
-#include "platform/display/terminal/background_flash.h"
+#include "platform/display/background_flash.h"
 #include "platform/display/terminal/frame_pacing.h"
 #include "platform/display/terminal/graphics_renderer.h"
 #include "platform/display/terminal/key_decoder.h"

@@ -10,25 +10,24 @@
 
 namespace platform {
 
-void DirectPresenter::Rebuild(const VideoState& video, const PictureLayout& layout) {
+void DirectPresenter::Rebuild(const VideoState& video, const Palette& palette, const PictureLayout& layout) {
   width_ = video.graphics_width;
   height_ = video.graphics_height;
   boxes_.Rebuild(video.framebuffer.data(), layout);
-  shown_palette_ = video.palette;
+  shown_palette_ = palette;
   seen_plot_count_ = video.plots.plot_count;
   seen_picture_epoch_ = video.plots.whole_picture_epoch;
-  seen_palette_generation_ = video.palette_generation;
   valid_ = true;
 }
 
-DirectPresenter::Outcome DirectPresenter::Present(const VideoState& video, const PictureLayout& layout,
-                                                  DirectCanvas* canvas) {
+DirectPresenter::Outcome DirectPresenter::Present(const VideoState& video, const Palette& palette,
+                                                  const PictureLayout& layout, DirectCanvas* canvas) {
   const PlotJournal& plots = video.plots;
   const bool journal_overrun = plots.plot_count - seen_plot_count_ > PlotJournal::kCapacity;
   if (!valid_ || plots.whole_picture_epoch != seen_picture_epoch_ || journal_overrun ||
       video.graphics_width != width_ || video.graphics_height != height_ ||
       video.framebuffer.size() != static_cast<size_t>(width_) * height_) {
-    Rebuild(video, layout);
+    Rebuild(video, palette, layout);
     return Outcome::kRepaintWhole;
   }
   plotted_.clear();
@@ -42,14 +41,12 @@ DirectPresenter::Outcome DirectPresenter::Present(const VideoState& video, const
   seen_plot_count_ = plots.plot_count;
   for (const uint8_t index : recoloured_) index_recoloured_[index] = false;
   recoloured_.clear();
-  if (video.palette_generation != seen_palette_generation_) {
-    for (int index = 0; index < 256; ++index) {
-      if (video.palette[index] == shown_palette_[index]) continue;
-      shown_palette_[index] = video.palette[index];
-      recoloured_.push_back(static_cast<uint8_t>(index));
-      index_recoloured_[index] = true;
-    }
-    seen_palette_generation_ = video.palette_generation;
+  // Every entry is compared: a background flash recolours index 0 with no new palette generation.
+  for (int index = 0; index < 256; ++index) {
+    if (palette[index] == shown_palette_[index]) continue;
+    shown_palette_[index] = palette[index];
+    recoloured_.push_back(static_cast<uint8_t>(index));
+    index_recoloured_[index] = true;
   }
   if (plotted_.empty() && recoloured_.empty()) return Outcome::kUpToDate;
   if (canvas == nullptr || !PaintingCheaper(layout)) return Outcome::kRepaintWhole;

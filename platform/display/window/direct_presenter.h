@@ -52,13 +52,18 @@ class DirectPresenter {
   // paints the changes through `canvas`, or asks for a whole repaint when that is cheaper, when the picture was
   // started over, or when `canvas` is null because a whole repaint comes anyway. Afterwards the window counts as
   // showing `video`.
-  Outcome Present(const VideoState& video, const PictureLayout& layout, DirectCanvas* canvas);
+  Outcome Present(const VideoState& video, const PictureLayout& layout, DirectCanvas* canvas) {
+    return Present(video, video.palette, layout, canvas);
+  }
+  // The same with the picture's colours from `palette` (the video state's, perhaps with a background flash) instead
+  // of the video state's palette.
+  Outcome Present(const VideoState& video, const Palette& palette, const PictureLayout& layout, DirectCanvas* canvas);
 
   // The boxes of every pixel of each index, as the window shows them.
   const IndexedScreenBoxes& Boxes() const { return boxes_; }
 
  private:
-  void Rebuild(const VideoState& video, const PictureLayout& layout);
+  void Rebuild(const VideoState& video, const Palette& palette, const PictureLayout& layout);
   // The cost of painting the changes found by the last TakeChanges, against a whole repaint.
   bool PaintingCheaper(const PictureLayout& layout) const;
   void Paint(DirectCanvas& canvas);
@@ -68,8 +73,7 @@ class DirectPresenter {
   int height_ = 0;
   uint64_t seen_plot_count_ = 0;
   uint64_t seen_picture_epoch_ = 0;
-  uint64_t seen_palette_generation_ = 0;
-  std::array<PaletteColour, 256> shown_palette_{};
+  Palette shown_palette_{};
   IndexedScreenBoxes boxes_;
   // The changes of one present: source pixels plotted with a new index, and indices with a new colour.
   std::vector<uint32_t> plotted_;

@@ -1,5 +1,6 @@
-// Starting SDL video and the one full-screen window, or saying that there is
-// no desktop to run on; and the steps every way of opening shares.
+// Starting SDL video and the full-screen windows, or saying why there are
+// none: no desktop named, or the driver that tried and SDL's own error; and
+// the steps every way of opening shares.
 #include "platform/display/window/open_window_display.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 
 #include "platform/display/real_clock.h"
 #include "platform/display/window/display_connection.h"
+#include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/window_display.h"
 #include "platform/display/window/window_opening_steps.h"
 
@@ -22,10 +24,14 @@ bool Named(const char* variable) {
 
 // SDL's video drivers for the desktops that are named, so that SDL tries no
 // other (an off-screen or console driver would show the program nowhere).
+// Where both are named the program is a Wayland client first: through
+// Xwayland a compositor need not let an X11 window choose its output (sway
+// puts every new one on the focused output) nor heed X11's screen-saver
+// suspension, and natively the window costs no more.
 const char* DesktopVideoDrivers() {
   const bool x11 = Named("DISPLAY");
   const bool wayland = Named("WAYLAND_DISPLAY");
-  if (x11 && wayland) return "x11,wayland";
+  if (x11 && wayland) return "wayland,x11";
   if (wayland) return "wayland";
   if (x11) return "x11";
   return nullptr;
@@ -40,43 +46,42 @@ bool OnDesktop(const char* driver) {
 bool StartDesktopVideo(const char* drivers, const WindowDisplayOptions& options, std::string& failure) {
   // A driver the user chose through SDL_VIDEODRIVER is kept, whatever it is.
   const bool driver_chosen_by_user = Named("SDL_VIDEODRIVER");
+  const char* drivers_tried = driver_chosen_by_user ? std::getenv("SDL_VIDEODRIVER") : drivers;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
   // The program ends itself on termination signals; SDL must not turn them into quit events.
   SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-  // Draw into the window's own framebuffer, not through an OpenGL texture (still overridable from the environment).
+  // A window surface only where the desktop has one of its own, not one emulated through an OpenGL texture; where
+  // there is none, the window canvas uses a renderer (still overridable from the environment).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // SDL would hold the screen saver off from the start; the window display holds it off only while a show runs, and
-  // a screen saver's display never (nothing may change that from the environment then).
-  SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1",
-                          options.let_desktop_idle ? SDL_HINT_OVERRIDE : SDL_HINT_DEFAULT);
+  // The picture's window must stay when a key goes to a black window on another display.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  LetDesktopIdleFromTheStart(options.let_desktop_idle);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    failure = std::string("SDL video did not start: ") + SDL_GetError();
+    failure = std::string(drivers_tried) + ": " + SDL_GetError();
     return false;
   }
   if (!driver_chosen_by_user && !OnDesktop(SDL_GetCurrentVideoDriver())) {
+    failure = std::string(drivers_tried) + ": SDL started the " + SDL_GetCurrentVideoDriver() + " driver instead";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    failure = "SDL video started on no desktop";
     return false;
   }
   return true;
 }
 
-WindowOpening DisplayOnWindow(SDL_Window* window, const WindowPlace& place, const WindowDisplayOptions& options) {
+WindowOpening DisplayOnPicture(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland,
+                               const WindowPlace& place, const WindowDisplayOptions& options,
+                               const std::string& failure) {
   WindowOpening opening;
-  SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
-  if (surface == nullptr || surface->format->BytesPerPixel != 4) {
-    opening.failure =
-        window == nullptr ? std::string("no window: ") + SDL_GetError() : "the window has no 32-bit surface";
-    if (window != nullptr) SDL_DestroyWindow(window);
+  if (picture.window == nullptr) {
+    opening.failure = std::string(SDL_GetCurrentVideoDriver()) + ": " + (failure.empty() ? "no reason given" : failure);
+    wayland.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return opening;
   }
-  const int display_fd = WatchDisplayConnection(window);
+  const int display_fd = wayland != nullptr ? wayland->Descriptor() : WatchDisplayConnection(picture.window);
   UseFineTimerSlack();
   opening.place = place;
-  opening.place.width = surface->w;
-  opening.place.height = surface->h;
-  opening.display = std::make_unique<WindowDisplay>(window, display_fd, options);
+  opening.display = std::make_unique<WindowDisplay>(std::move(picture), std::move(wayland), display_fd, options);
   return opening;
 }
 
@@ -84,6 +89,14 @@ std::unique_ptr<Display> OpenWindowDisplay() { return OpenWindowDisplay(WindowDi
 
 std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options) {
   return OpenOwnWindowDisplay(options).display;
+}
+
+std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options, std::string& why_not) {
+  why_not.clear();
+  if (DesktopVideoDrivers() == nullptr) return nullptr;
+  WindowOpening opening = OpenOwnWindowDisplay(options);
+  why_not = opening.failure;
+  return std::move(opening.display);
 }
 
 WindowOpening OpenOwnWindowDisplay(const WindowDisplayOptions& options) {
@@ -95,20 +108,15 @@ WindowOpening OpenOwnWindowDisplay(const WindowDisplayOptions& options) {
   }
   if (!StartDesktopVideo(drivers, options, opening.failure)) return opening;
 
-  SDL_DisplayMode desktop{};
-  SDL_Window* window = nullptr;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-    // Without a window manager a smaller window would stay small, so ask for the desktop's size.
-    window = SDL_CreateWindow("Dazzle Beads", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP);
-  }
+  std::string error;
+  std::unique_ptr<WaylandConnection> wayland;
+  PictureWindow picture = OpenPictureWindow(options.canvas, wayland, error);
   WindowPlace place;
   SDL_Rect bounds{};
-  if (window != nullptr && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
-    place.x = bounds.x;
-    place.y = bounds.y;
+  if (picture.window != nullptr && SDL_GetDisplayBounds(picture.display_index, &bounds) == 0) {
+    place = WindowPlace{0, bounds.x, bounds.y, bounds.w, bounds.h};
   }
-  opening = DisplayOnWindow(window, place, options);
+  opening = DisplayOnPicture(std::move(picture), std::move(wayland), place, options, error);
   if (!opening.display) return opening;
   SDL_ShowCursor(SDL_DISABLE);
   if (options.input == WindowInput::kKeys) SDL_StartTextInput();

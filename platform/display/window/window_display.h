@@ -1,32 +1,40 @@
-// The desktop window display: one full-screen SDL window that shows the
-// video state as the VGA did, delivers PC keys and keeps real time.
+// The desktop window display: a full-screen SDL window (or another program's
+// X window) that shows the video state as the VGA did, black windows on the
+// other displays, PC keys from any of them, and real time.
 #pragma once
 
 #include <SDL.h>
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 
+#include "platform/display/background_flash.h"
 #include "platform/display/display.h"
 #include "platform/display/paced_wait.h"
 #include "platform/display/render/dirty_tiles.h"
 #include "platform/display/render/full_repaint_presenter.h"
 #include "platform/display/render/graphics_presenter.h"
-#include "platform/display/render/scaler.h"
 #include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/render/text_presenter.h"
+#include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/open_window_display.h"
+#include "platform/display/window/output_windows.h"
+#include "platform/display/window/picture_window.h"
+#include "platform/display/window/wayland_connection.h"
 #include "platform/display/window/x11_direct_presenter.h"
 #include "platform/runtime/termination_signals.h"
 
 namespace platform {
 
-// Every wait goes through one PacedWait; the window is the screen it paces.
+// Every wait goes through one PacedWait; the picture's window is the screen it paces.
 class WindowDisplay : public Display, private PacedScreen {
  public:
-  // Takes over a window created full screen; `display_fd` is the display connection to wait on, or -1 to let SDL wait.
-  WindowDisplay(SDL_Window* window, int display_fd, const WindowDisplayOptions& options);
+  // Takes over `picture`, opened full screen, and `wayland`, the desktop's Wayland connection (or nullptr);
+  // `display_fd` is the display connection to wait on, or -1 to let SDL wait.
+  WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int display_fd,
+                const WindowDisplayOptions& options);
   ~WindowDisplay() override;
 
   int64_t NowNs() override;
@@ -46,37 +54,44 @@ class WindowDisplay : public Display, private PacedScreen {
   void Present(const VideoState& video) override;
   Wake Sleep(int64_t wake_ns) override;
 
-  bool TakeSurface();
+  void NoteWindowEvent(const SDL_WindowEvent& event);
+  void NoteDisplayEvent(const SDL_DisplayEvent& event);
+  void ReopenPicture();
+  // Paints into the picture's X window directly when it is drawn through its X11 window surface.
+  void StartDirectDrawing();
+  void NoteHeldKey(const SDL_KeyboardEvent& event);
+  void NoteBackgroundFlash(const VideoState& video);
   // Holds the desktop's screen saver and power saving off, or lets them act again.
   void HoldOffScreenSaver(bool hold);
   // Takes everything the desktop sent so far, whatever the last wake-up was.
   void CollectEvents(KeyQueue& keys);
-  void PushChanges();
   void CountPresent(uint64_t requests_before, uint64_t drawn_pixels_before);
   void Close();
 
   TerminationSignalCatch termination_signals_;
-  SDL_Window* window_;
+  std::unique_ptr<WaylandConnection> wayland_;
+  PictureWindow picture_;
   int display_fd_;
   WindowDisplayOptions options_;
   int64_t opened_ns_;
   KeyTranslator key_translator_;
+  std::unique_ptr<IdleInhibit> idle_inhibit_;
+  OutputWindows black_windows_;
   bool close_requested_ = false;
-  bool surface_stale_ = true;
   bool closed_ = false;
-  bool screen_saver_held_off_ = false;
   PacedWait pacing_;
+  // Keys held down now; SDL's own key repeat under Wayland comes only when its events are pumped.
+  std::bitset<SDL_NUM_SCANCODES> held_keys_;
 
-  PixelSurface surface_;
-  bool surface_must_lock_ = false;
   ScreenMode shown_mode_ = ScreenMode::kText;
   int shown_width_ = -1;
   int shown_height_ = -1;
-  PictureLayout layout_;
   DirtyTiles dirty_;
   TextPresenter text_presenter_;
   GraphicsPresenter graphics_presenter_;
   FullRepaintPresenter full_repaint_presenter_;
+  BackgroundFlash flash_;
+  Palette frame_palette_{};
   X11Window x11_window_;                               // no connection when the window is not on X11
   std::unique_ptr<X11DirectPresenter> x11_presenter_;  // null when the window is not on X11
   // Input may wait that a sleep on the connection's descriptor would not show: it was on the connection at the last

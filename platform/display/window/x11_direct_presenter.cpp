@@ -14,20 +14,20 @@ void X11DirectPresenter::Invalidate() {
   layout_check_ = LayoutCheck::kUnchecked;
 }
 
-bool X11DirectPresenter::Present(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout,
-                                 DirtyTiles& changed) {
+bool X11DirectPresenter::Present(const VideoState& video, const Palette& palette, const PixelSurface& surface,
+                                 const PictureLayout& layout, DirtyTiles& changed) {
   // The layout stays the same until the next Invalidate, so it is looked at once.
   if (layout_check_ == LayoutCheck::kUnchecked) {
     layout_check_ = DirectPresenter::CanDraw(layout) ? LayoutCheck::kDrawable : LayoutCheck::kNotDrawable;
   }
   if (!canvas_.Usable() || layout_check_ == LayoutCheck::kNotDrawable) return false;
   const bool push_coming = !changed.Empty();
-  const DirectPresenter::Outcome outcome = presenter_.Present(video, layout, push_coming ? nullptr : &canvas_);
+  const DirectPresenter::Outcome outcome = presenter_.Present(video, palette, layout, push_coming ? nullptr : &canvas_);
   if (outcome == DirectPresenter::Outcome::kDrawn) {
     surface_behind_ = true;
     canvas_.Flush();
   } else if (outcome == DirectPresenter::Outcome::kRepaintWhole || (push_coming && surface_behind_)) {
-    full_repaint_.Present(video, surface, layout, changed);
+    full_repaint_.Present(video, palette, surface, layout, changed);
     surface_behind_ = false;
   }
   return true;

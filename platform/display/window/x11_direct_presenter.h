@@ -24,10 +24,12 @@ class X11DirectPresenter {
   void Abandon() { canvas_.Abandon(); }
   // Forgets what the window shows, so the next Present repaints the whole picture.
   void Invalidate();
-  // Brings the window up to `video` and returns true, when `layout` can be drawn directly: paints the changes into
-  // the window, or, when a whole repaint is cheaper or `changed` already asks for a push (an expose), converts the
-  // whole picture into `surface` and marks all of it in `changed`. Returns false and does nothing otherwise.
-  bool Present(const VideoState& video, const PixelSurface& surface, const PictureLayout& layout, DirtyTiles& changed);
+  // Brings the window up to `video` shown in `palette` and returns true, when `layout` can be drawn directly: paints
+  // the changes into the window, or, when a whole repaint is cheaper or `changed` already asks for a push (an
+  // expose), converts the whole picture into `surface` and marks all of it in `changed`. Returns false and does
+  // nothing otherwise.
+  bool Present(const VideoState& video, const Palette& palette, const PixelSurface& surface,
+               const PictureLayout& layout, DirtyTiles& changed);
 
   // Window pixels painted straight into the window so far.
   uint64_t PixelsPainted() const { return canvas_.PixelsPainted(); }

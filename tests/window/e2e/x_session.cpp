@@ -183,12 +183,4 @@ bool WaitFor(const std::function<bool()>& condition, int timeout_ms) {
 
 std::string XSession::ProgramStandardOutput() const { return ReadWorkFile("stdout"); }
 
-Box CellBox(const Box& picture, int column, int row) {
-  const int left = picture.x + (column - 1) * picture.width / 80;
-  const int right = picture.x + column * picture.width / 80;
-  const int top = picture.y + (row - 1) * picture.height / 25;
-  const int bottom = picture.y + row * picture.height / 25;
-  return Box{left, top, right - left, bottom - top};
-}
-
 }  // namespace window_e2e

@@ -17,6 +17,7 @@ namespace window_e2e {
 
 using testing_support::BoundingBoxOf;
 using testing_support::Box;
+using testing_support::CellBox;
 using testing_support::CountInside;
 using testing_support::Screenshot;
 
@@ -91,7 +92,5 @@ class XSession {
 
 // Checks `condition` until it holds or `timeout_ms` passed; returns whether it held.
 bool WaitFor(const std::function<bool()>& condition, int timeout_ms = 8000);
-// The box of the text cell (column, row), counted from 1, in a text picture shown in `picture`.
-Box CellBox(const Box& picture, int column, int row);
 
 }  // namespace window_e2e

@@ -4,7 +4,10 @@
 
 const dazzlePage = (() => {
   const canvas = document.getElementById('picture');
-  const context = canvas.getContext('2d');
+  // A low-latency canvas hands its frames straight to the compositor, without a frame of the whole page (style,
+  // paint, commit) each time it changes: measured in headless Chromium, a third of the renderer's CPU in the show
+  // and half of it on the welcome page, where the cursor changes eight times a second.
+  const context = canvas.getContext('2d', { desynchronized: true });
   const message = document.getElementById('message');
   const report = document.getElementById('report');
   const query = new URLSearchParams(location.search);
@@ -15,7 +18,7 @@ const dazzlePage = (() => {
     exitCode: null,
     report: '',
     firstPictureMs: null,
-    framesDrawn: 0,
+    picturesDrawn: 0,
     counters: { steps: 0, pauses: 0, requestedPauseMs: 0, nowMs: 0 },
     holdAtStep: query.has('hold-at-step') ? Number(query.get('hold-at-step')) : null,
     held: false,
@@ -28,7 +31,9 @@ const dazzlePage = (() => {
   };
   window.dazzle = observed;
 
-  // The picture in the program's memory, and an ImageData over it (made again when memory grows).
+  // The picture in the program's memory, and an ImageData over it (made again when memory grows); the program puts
+  // what changed on the canvas when it goes to sleep, at most once a frame but for keys, and the canvas shows it on
+  // its next frame.
   let picture = null;
   function imageOfPicture() {
     if (picture.image === null || picture.image.data.buffer !== HEAPU8.buffer) {
@@ -38,77 +43,54 @@ const dazzlePage = (() => {
     return picture.image;
   }
 
-  // Rectangles of the picture that changed since the last frame; the next animation frame copies them.
-  let pendingRects = [];
-  let frameRequested = false;
-  function onFrame() {
-    frameRequested = false;
-    const image = imageOfPicture();
-    // (No destructuring here: Emscripten's JavaScript optimiser would garble it.)
-    for (const rect of pendingRects) context.putImageData(image, 0, 0, rect[0], rect[1], rect[2], rect[3]);
-    pendingRects = [];
-    if (observed.firstPictureMs === null) observed.firstPictureMs = performance.now();
-    observed.framesDrawn++;
-    if (heldStep !== null) observed.held = true;
-  }
-
   let heldStep = null;  // the step the show stands still at, or null
 
   // The one wait of the program at a time: how to resume it, and whether a key ends it.
   let resumeProgram = null;
   let wakeOnKey = false;
   let waitGeneration = 0;
-  function wake(due = false) {
+  function wake() {
     if (resumeProgram === null) return;
     const resume = resumeProgram;
     resumeProgram = null;
     waitGeneration++;
-    resume(due);
+    resume();
   }
 
-  // Message hops run next in the event loop; a timer set from one is not nested, so not clamped to 4 ms.
-  const hopChannel = new MessageChannel();
-  const hopQueue = [];
-  hopChannel.port1.onmessage = () => hopQueue.shift()();
-  function hop(callback) {
-    hopQueue.push(callback);
-    hopChannel.port2.postMessage(0);
+  // The program runs ahead of the page's clock up to the frame horizon: one and a half frame periods, as measured
+  // between animation frames. Every pause that ends before the horizon ends at once, on the program's own clock, so
+  // one wake at an animation frame does all that the frame shows (a wake a pause costs a task and an Asyncify
+  // rewind, about 0.1 ms each, and sub-millisecond timers to keep the pace); the half frame absorbs late frames.
+  const horizonFrames = 1.5;
+  let framePeriodMs = 1000 / 60;
+  let lastFrameMs = null;
+  function noteFrame(frameMs) {
+    const sinceMs = lastFrameMs === null ? 0 : frameMs - lastFrameMs;
+    if (sinceMs > 3 && sinceMs < 50) framePeriodMs += (sinceMs - framePeriodMs) / 8;
+    lastFrameMs = frameMs;
   }
+  const frameHorizonMs = () => performance.now() + horizonFrames * framePeriodMs;
 
-  // Timers: Atomics.waitAsync takes fractions of a millisecond (only on a cross-origin isolated page, which serve.py
-  // makes); scheduler.postTask and setTimeout cut their delay to whole milliseconds (measured: asked for 0.7 ms,
-  // postTask runs at once), so they are asked for whole milliseconds only.
-  const waitCell = typeof SharedArrayBuffer !== 'undefined' && crossOriginIsolated && Atomics.waitAsync
-    ? new Int32Array(new SharedArrayBuffer(4)) : null;
-  const timerGrainMs = waitCell ? 0 : 1;
-  const later = waitCell
-    ? (callback, delayMs) => Atomics.waitAsync(waitCell, 0, 0, delayMs).value.then(callback)
-    : typeof scheduler !== 'undefined' && scheduler.postTask
-      ? (callback, delayMs) => scheduler.postTask(callback, { delay: delayMs })
-      : (callback, delayMs) => hop(() => setTimeout(callback, delayMs));
-
-  // Timers fire a fraction of a millisecond late. The wait asks for that much less (how late they have been on
-  // average, and a margin for the spread) and ends "due": the program, running again, spins the rest of the way,
-  // so neither the timer's lateness nor the way back into the program makes the pause longer.
-  const lateSpreadMs = 0.3;
-  let timerLateMs = 0.2;
+  // Resumes the program at the first animation frame whose horizon reaches `untilMs`, or for a wait longer than two
+  // frames at a timer when the horizon reaches it, so that no frame is asked for before one shows something. (Timers
+  // take whole milliseconds and cut the rest off, which would wake the program a fraction too early.)
   function wakeAt(untilMs, generation) {
-    const check = () => {
+    const aheadMs = untilMs - frameHorizonMs();
+    if (aheadMs > 2 * framePeriodMs) {
+      setTimeout(() => {
+        if (generation === waitGeneration) wake();
+      }, Math.ceil(aheadMs));
+      return;
+    }
+    requestAnimationFrame((frameMs) => {
+      noteFrame(frameMs);
       if (generation !== waitGeneration) return;
-      const fractionMs = untilMs - performance.now() - timerLateMs - lateSpreadMs;
-      const askedMs = timerGrainMs > 0 ? Math.floor(fractionMs) : fractionMs;
-      if (askedMs <= 0 || askedMs < timerGrainMs) {
-        wake(true);
-        return;
+      if (untilMs <= frameHorizonMs()) {
+        wake();
+      } else {
+        wakeAt(untilMs, generation);
       }
-      const dueMs = performance.now() + askedMs;
-      later(() => {
-        const lateMs = performance.now() - dueMs;
-        timerLateMs = Math.min(2, Math.max(0, timerLateMs + (lateMs - timerLateMs) / 8));
-        check();
-      }, askedMs);
-    };
-    check();
+    });
   }
 
   // Keys, as the program's key table makes them PC keys; the ones it takes are kept from the browser.
@@ -203,25 +185,25 @@ const dazzlePage = (() => {
   });
 
   return {
+    frameHorizonMs,
     showPicture(pointer, width, height) {
       picture = { pointer, width, height, image: null };
-      pendingRects = [];
       canvas.width = width;
       canvas.height = height;
     },
     putRects(rectsAddress, count) {
-      const first = rectsAddress >> 2;
-      for (let rect = 0; rect < count; ++rect) pendingRects.push(HEAP32.slice(first + rect * 4, first + rect * 4 + 4));
-      if (heldStep !== null) observed.held = false;
-      // The first picture goes up at once instead of a frame later.
-      if (observed.firstPictureMs === null) onFrame();
-      if (frameRequested || pendingRects.length === 0) return;
-      frameRequested = true;
-      requestAnimationFrame(onFrame);
+      const image = imageOfPicture();
+      for (let at = rectsAddress >> 2, end = at + count * 4; at < end; at += 4) {
+        context.putImageData(image, 0, 0, HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]);
+      }
+      if (observed.firstPictureMs === null) observed.firstPictureMs = performance.now();
+      observed.picturesDrawn++;
     },
     takeKey() { return keys.length > 0 ? keys.shift() : -1; },
     wait(untilMs, onKey) {
-      if (onKey && keys.length > 0) return Promise.resolve(false);
+      // Everything the show drew before it stood still is on the canvas.
+      if (heldStep !== null) observed.held = true;
+      if (onKey && keys.length > 0) return Promise.resolve();
       return new Promise((resolve) => {
         resumeProgram = resolve;
         wakeOnKey = onKey;
@@ -235,15 +217,11 @@ const dazzlePage = (() => {
       counters.requestedPauseMs = requestedPauseMs;
       counters.nowMs = nowMs;
     },
-    // While held, `held` turns true with the first frame that has shown everything drawn up to the held step.
+    // While held, `held` turns true once the canvas holds everything drawn up to the held step.
     holdsAtStep(steps) {
       const holds = observed.holdAtStep !== null && observed.holdAtStep === steps;
-      if (holds && heldStep === null) {
-        heldStep = steps;
-        observed.held = pendingRects.length === 0 && !frameRequested;
-      } else if (!holds) {
-        heldStep = null;
-      }
+      heldStep = holds ? steps : null;
+      if (!holds) observed.held = false;
       return holds;
     },
     keepLastScreen(originMs, startMs, endMs, cycleMs) {

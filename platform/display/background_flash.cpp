@@ -1,5 +1,5 @@
 // The background flash kept for the next frame.
-#include "platform/display/terminal/background_flash.h"
+#include "platform/display/background_flash.h"
 
 namespace platform {
 namespace {
