@@ -15,23 +15,14 @@
 
 #include "tests/support/child_processes.h"
 #include "tests/support/screenshot_files.h"
+#include "tests/support/shell_quoting.h"
 
 namespace terminal_testing {
 namespace {
 
 constexpr const char* kWindowTitle = "dazzle-beads-under-test";
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char character : text) {
-    if (character == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += character;
-    }
-  }
-  return quoted + "'";
-}
+std::string Quoted(const std::string& text) { return testing_support::ShellQuoted(text); }
 
 // The emulator's command line. DejaVu Sans Mono at these sizes (10x20 or 5x10 cells in xterm, 10x19 in st) draws the
 // block glyphs edge to edge, so a half's colour can be read anywhere inside it.

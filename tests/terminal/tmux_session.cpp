@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/shell_quoting.h"
+
 #ifndef DAZZLE_PROGRAM_PATH
 #error "DAZZLE_PROGRAM_PATH must name the program under test"
 #endif
@@ -20,17 +22,7 @@
 namespace terminal_testing {
 namespace {
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char character : text) {
-    if (character == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += character;
-    }
-  }
-  return quoted + "'";
-}
+std::string Quoted(const std::string& text) { return testing_support::ShellQuoted(text); }
 
 std::vector<int> SgrNumbers(const std::string& parameters) {
   std::vector<int> numbers;
