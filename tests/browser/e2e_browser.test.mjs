@@ -1,27 +1,22 @@
 // The real page in Debian's headless Chromium, driven by keys as a person
-// would: the welcome page, a key that only redraws it, full screen, the 1024x768 show
+// would: the welcome page, a key that only redraws it, full screen with Esc, the 1024x768 show
 // compared pixel by pixel with the model of the random sequence, back, a
 // cleared show, the farewell with its blink and exit code 0, and Alt+N.
 // Needs DAZZLE_WEB_BUILD (the folder make web fills) and DAZZLE_SHOW_EXPECTATION (browser-show-expectation).
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 
-import { canvasColourCounts, compareCanvas, launchBrowser, readCanvasPoints, servePage } from './page_session.mjs';
+import { canvasColourCounts, launchBrowser, readCanvasPoints, servePage } from './page_session.mjs';
+import {
+  cellPoint, expectCanvasAsModel, magenta, seesBothPhases, show1024, waitForHeldStep, waitForWelcomePage, waitMs, yellow,
+} from './show_checks.mjs';
 
 const webBuild = process.env.DAZZLE_WEB_BUILD;
-const expectationProgram = process.env.DAZZLE_SHOW_EXPECTATION;
-const waitMs = 60_000;
-
-const magenta = 'aa00aa';
-const yellow = 'ffff55';
-// The text page: cells of 9 x 16 pixels, the cursor on scan lines 13 and 14.
-const cellPoint = (column, row, x = 0, y = 0) => [column * 9 + x, row * 16 + y];
 
 let server;
 let browser;
 before(async () => {
-  assert.ok(webBuild && expectationProgram, 'DAZZLE_WEB_BUILD and DAZZLE_SHOW_EXPECTATION must be set');
+  assert.ok(webBuild && process.env.DAZZLE_SHOW_EXPECTATION, 'DAZZLE_WEB_BUILD and DAZZLE_SHOW_EXPECTATION must be set');
   server = await servePage(webBuild);
   browser = await launchBrowser();
 });
@@ -29,10 +24,6 @@ after(async () => {
   await browser?.close();
   server?.stop();
 });
-
-function expectation(...commands) {
-  return JSON.parse(execFileSync(expectationProgram, commands.map(String), { encoding: 'utf8' }));
-}
 
 async function openPage(query) {
   const page = await browser.newPage({ viewport: { width: 1024, height: 786 } });
@@ -42,45 +33,10 @@ async function openPage(query) {
   return { page, errors };
 }
 
-function waitForWelcomePage(page) {
-  return page.waitForFunction(() => {
-    const canvas = document.getElementById('picture');
-    if (canvas.width !== 720 || canvas.height !== 400) return false;
-    const corner = canvas.getContext('2d').getImageData(0, 0, 1, 1).data;
-    return corner[0] === 0xaa && corner[1] === 0 && corner[2] === 0xaa;
-  }, null, { timeout: waitMs });
-}
-
-function waitForHeldStep(page, step) {
-  return page.waitForFunction((wanted) => window.dazzle.held && window.dazzle.counters.steps === wanted, step,
-    { timeout: waitMs });
-}
-
-// Samples pixels until each has been seen in both colours: the blink or the cursor going on and off.
-async function seesBothPhases(page, points, onColour, offColour) {
-  const seen = points.map(() => new Set());
-  for (let sample = 0; sample < 40; ++sample) {
-    const { colours } = await readCanvasPoints(page, points);
-    colours.forEach((colour, place) => seen[place].add(colour.map((level) => level.toString(16).padStart(2, '0')).join('')));
-    if (seen.every((colours) => colours.has(onColour) && colours.has(offColour))) return true;
-    await page.waitForTimeout(60);
-  }
-  return seen.map((colours) => [...colours]);
-}
-
-async function expectCanvasAsModel(page, ...commands) {
-  const expected = expectation(...commands);
-  assert.ok(expected.lit.length > 0, 'the model lights pixels');
-  const result = await compareCanvas(page, expected);
-  assert.deepEqual([result.width, result.height], [expected.width, expected.height], 'canvas size');
-  assert.equal(result.mismatches, 0, `pixels unlike the model: ${JSON.stringify(result.first)}`);
-  return expected;
-}
-
 describe('the page from the welcome page to the farewell', () => {
   let page;
   let errors;
-  const show = ['show', 1024, 768, 13];
+  const show = show1024;
 
   test('the welcome page is yellow on magenta with the cursor blinking after the prompt', async () => {
     ({ page, errors } = await openPage('?hold-at-step=300'));
@@ -114,12 +70,22 @@ describe('the page from the welcome page to the farewell', () => {
     assert.equal(await page.evaluate(() => window.dazzle.counters.steps), 0, 'no show started');
   });
 
-  test('a double click and F11 switch full screen on and off', async () => {
+  test('a double click and F11 switch full screen on and off; in full screen Esc is the program\'s', async () => {
+    assert.equal(await page.textContent('#full-screen-hint'), 'Double-click or F11: full screen');
     await page.dblclick('#picture');
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: waitMs });
+    await page.waitForFunction(() => document.getElementById('full-screen-hint').textContent.startsWith('Hold Esc'),
+      null, { timeout: waitMs });
+    await page.evaluate(() => { window.keysKept = []; });
+    await page.keyboard.press('Escape');
+    await page.waitForTimeout(200);
+    assert.deepEqual(await page.evaluate(() => window.keysKept), ['Escape'], 'the page took Esc as the program\'s key');
+    assert.equal(await page.evaluate(() => document.fullscreenElement !== null), true, 'a short Esc stays in full screen');
     await page.keyboard.press('F11');
     await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: waitMs });
+    assert.equal(await page.textContent('#full-screen-hint'), 'Double-click or F11: full screen');
     assert.equal(await page.evaluate(() => window.dazzle.counters.steps), 0, 'F11 is the page\'s, not a menu key');
+    assert.equal(await page.evaluate(() => window.dazzle.exitCode), null, 'Esc only drew the welcome page again');
   });
 
   test('4 lights the pixels of the random sequence at 1024x768', async () => {

@@ -1,6 +1,7 @@
 // Prints, as JSON, what the canvas must show after a sequence of shows and
 // steps, from the model of the show that the native tests check the program
-// against: the picture's size, its background colour and every lit pixel.
+// against: the picture's size, its background colour, every lit pixel and the
+// time all the shows' pauses ask for.
 // Usage: browser-show-expectation COMMAND...
 //   show WIDTH HEIGHT PAUSE_BOUND_MS   a new show (default palette, blank picture); the random sequence goes on
 //   steps N                            N steps of the current show
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   testing_support::ModelRandom random;
   std::unique_ptr<testing_support::ModelShow> show;
   uint16_t width = 0;
+  int64_t earlier_shows_pause_ns = 0;
   for (int place = 1; place < argc; ++place) {
     const std::string command = argv[place];
     const auto number = [&]() -> unsigned long {
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
       width = static_cast<uint16_t>(number());
       const auto height = static_cast<uint16_t>(number());
       const auto pause_bound_ms = static_cast<uint16_t>(number());
+      if (show) earlier_shows_pause_ns += show->ElapsedNs();
       show = std::make_unique<testing_support::ModelShow>(random, width, height, pause_bound_ms);
     } else if (command == "steps" && show) {
       show->Steps(number());
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
     std::printf("]");
     first = false;
   }
-  std::printf("]}\n");
+  std::printf("],\"pauseMs\":%lld}\n",
+              static_cast<long long>((earlier_shows_pause_ns + show->ElapsedNs()) / 1'000'000));
   return 0;
 }

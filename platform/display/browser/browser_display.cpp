@@ -59,7 +59,7 @@ void BrowserDisplay::Present(const VideoState& video) {
     dirty_.MarkAll();
     text_presenter_.Invalidate();
     graphics_presenter_.Invalidate();
-    PageShowPicture(pixels_.data(), width, height);
+    PageShowPicture(pixels_.data(), width, height, text);
   }
   if (text) {
     text_presenter_.Present(video, NowNs() - opened_ns_, surface_, layout_, dirty_);

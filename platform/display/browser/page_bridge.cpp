@@ -5,8 +5,8 @@
 #include <emscripten.h>
 
 EM_JS(double, dazzle_page_frame_horizon_ms, (), { return dazzlePage.frameHorizonMs(); });
-EM_JS(void, dazzle_page_show_picture, (const uint32_t* pixels, int width, int height),
-      { dazzlePage.showPicture(pixels, width, height); });
+EM_JS(void, dazzle_page_show_picture, (const uint32_t* pixels, int width, int height, int text_mode),
+      { dazzlePage.showPicture(pixels, width, height, text_mode != 0); });
 EM_JS(void, dazzle_page_put_rects, (const int* rects, int count), { dazzlePage.putRects(rects, count); });
 EM_JS(int, dazzle_page_take_key, (), { return dazzlePage.takeKey(); });
 EM_ASYNC_JS(void, dazzle_page_wait, (double until_ms, int wake_on_key),
@@ -23,7 +23,9 @@ static_assert(sizeof(ScreenRect) == 4 * sizeof(int), "the page reads rectangles 
 
 double PageNowMs() { return emscripten_get_now(); }
 double PageFrameHorizonMs() { return dazzle_page_frame_horizon_ms(); }
-void PageShowPicture(const uint32_t* pixels, int width, int height) { dazzle_page_show_picture(pixels, width, height); }
+void PageShowPicture(const uint32_t* pixels, int width, int height, bool text_mode) {
+  dazzle_page_show_picture(pixels, width, height, text_mode ? 1 : 0);
+}
 void PagePutRects(const ScreenRect* rects, int count) {
   dazzle_page_put_rects(reinterpret_cast<const int*>(rects), count);
 }

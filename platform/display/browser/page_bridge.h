@@ -12,8 +12,9 @@ namespace platform {
 double PageNowMs();
 // The latest moment that the page's next frame stands for: whatever the program does up to then shows on that frame.
 double PageFrameHorizonMs();
-// The canvas shows a width x height picture whose pixels (RGBA bytes in memory order) live at `pixels`.
-void PageShowPicture(const uint32_t* pixels, int width, int height);
+// The canvas shows a width x height picture whose pixels (RGBA bytes in memory order) live at `pixels`, of the text
+// mode or of graphics (the page offers the keys of the screen showing).
+void PageShowPicture(const uint32_t* pixels, int width, int height, bool text_mode);
 // Copies `count` changed rectangles of the picture to the canvas, which shows them on its next frame.
 void PagePutRects(const ScreenRect* rects, int count);
 // The oldest key typed and not yet taken, as character | scan code << 8, or -1 when none is waiting.

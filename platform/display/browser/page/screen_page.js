@@ -113,19 +113,8 @@ const dazzlePage = (() => {
       stackRestore(stack);
     }
   }
-  function toggleFullScreen() {
-    if (document.fullscreenElement) {
-      document.exitFullscreen();
-    } else if (document.documentElement.requestFullscreen) {
-      document.documentElement.requestFullscreen().catch(() => {});
-    }
-  }
+  // Typed keys and the touch keys' taps (full_screen.js takes F11 first).
   window.addEventListener('keydown', (event) => {
-    if (event.key === 'F11') {
-      event.preventDefault();
-      toggleFullScreen();
-      return;
-    }
     if (!running || ended) return;
     const packed = translateKey(event);
     if (packed < 0) return;
@@ -133,7 +122,6 @@ const dazzlePage = (() => {
     keys.push(packed);
     if (wakeOnKey) wake();
   });
-  document.getElementById('screen').addEventListener('dblclick', toggleFullScreen);
 
   // The last screen in each of its phases, shown in turn once the program has ended.
   const lastScreen = { kept: false, originMs: 0, cycleMs: 0, pictures: [] };
@@ -149,8 +137,11 @@ const dazzlePage = (() => {
     };
     show();
   }
+  // Which screen shows, for the touch keys: the text mode's, graphics, or the last one after the end.
+  const showScreen = (screen) => { document.body.dataset.screen = screen; };
   function programEnded(exitCode) {
     ended = true;
+    showScreen('ended');
     observed.exitCode = exitCode;
     message.textContent = `Ended with exit code ${exitCode}. `;
     const again = document.createElement('a');
@@ -174,6 +165,7 @@ const dazzlePage = (() => {
   };
   Module.onAbort = (what) => {
     ended = true;
+    showScreen('ended');
     message.textContent = `The program stopped: ${what}`;
   };
   // The end unwinds the suspended program by an exception; it is the end, not an error of the page.
@@ -186,8 +178,9 @@ const dazzlePage = (() => {
 
   return {
     frameHorizonMs,
-    showPicture(pointer, width, height) {
+    showPicture(pointer, width, height, textMode) {
       picture = { pointer, width, height, image: null };
+      showScreen(textMode ? 'text' : 'graphics');
       canvas.width = width;
       canvas.height = height;
     },

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Serves the web build (index.html, dazzle-beads.js, dazzle-beads.wasm) on 127.0.0.1 and prints its address.
+"""Serves the web build (index.html, dazzle-beads.js and .wasm, the worker, manifest and pictures) on 127.0.0.1 and prints its address.
 
 Usage: serve.py [--port PORT] [DIRECTORY]   (port 8000 by default; 0 picks a free one)
 The page is sent cross-origin isolated, which gives the show's clock microseconds instead of a tenth of a
@@ -13,7 +13,8 @@ import sys
 
 class PageRequestHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
-                      ".js": "text/javascript", ".html": "text/html"}
+                      ".js": "text/javascript", ".html": "text/html",
+                      ".webmanifest": "application/manifest+json"}
 
     def end_headers(self):
         self.send_header("Cross-Origin-Opener-Policy", "same-origin")
