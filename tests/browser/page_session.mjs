@@ -10,24 +10,43 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceFolder = path.resolve(here, '../..');
 export const chromiumPath = process.env.DAZZLE_CHROMIUM || '/usr/lib/chromium/chromium';
 
-// Starts serve.py on a free port over `folder`; resolves to { url, stop }.
-export function servePage(folder) {
-  const server = spawn('python3', [path.join(sourceFolder, 'platform/display/browser/page/serve.py'), '--port', '0',
-    folder], { stdio: ['ignore', 'pipe', 'inherit'] });
+// Starts serve.py over `folder` on `port` (0: a free one); resolves to { url, port, stop }, where stop resolves once
+// the server has ended.
+export function servePage(folder, port = 0) {
+  const server = spawn('python3', [path.join(sourceFolder, 'platform/display/browser/page/serve.py'), '--port',
+    String(port), folder], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const ended = new Promise((resolve) => server.on('exit', resolve));
   return new Promise((resolve, reject) => {
     let printed = '';
     server.on('exit', (code) => reject(new Error(`serve.py ended with ${code} before serving`)));
     server.stdout.on('data', (chunk) => {
       printed += chunk;
       const address = /http:\/\/127\.0\.0\.1:\d+\//.exec(printed);
-      if (address) resolve({ url: address[0], stop: () => server.kill('SIGTERM') });
+      if (address) {
+        resolve({
+          url: address[0],
+          port: Number(/:(\d+)\/$/.exec(address[0])[1]),
+          stop: () => {
+            server.kill('SIGTERM');
+            return ended;
+          },
+        });
+      }
     });
   });
 }
 
+const launchOptions = { executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] };
+
 // A headless Chromium from Debian's package.
 export function launchBrowser() {
-  return chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
+  return chromium.launch(launchOptions);
+}
+
+// A headless Chromium with a profile of its own in `profileFolder`, as a person's browser has (Chromium installs no
+// app from a profile that keeps nothing); resolves to its one context.
+export function launchBrowserWithProfile(profileFolder, contextOptions = {}) {
+  return chromium.launchPersistentContext(profileFolder, { ...launchOptions, ...contextOptions });
 }
 
 // The canvas's size and, for each of `points` ([x, y]), its colour as [r, g, b].

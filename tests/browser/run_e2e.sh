@@ -14,4 +14,4 @@ command -v node > /dev/null && command -v npm > /dev/null || { echo "node and np
 [ -x "$chromium" ] || { echo "no Chromium at $chromium"; exit 77; }
 bash install_playwright.sh
 DAZZLE_WEB_BUILD=$web_folder DAZZLE_SHOW_EXPECTATION=$expectation_program DAZZLE_CHROMIUM=$chromium \
-  exec node --test --test-concurrency=1 e2e_browser.test.mjs phone_page.test.mjs
+  exec node --test --test-concurrency=1 e2e_browser.test.mjs phone_page.test.mjs offline_install.test.mjs
