@@ -27,6 +27,12 @@ after(async () => {
 
 async function openPage(query) {
   const page = await browser.newPage({ viewport: { width: 1024, height: 786 } });
+  // Headless Chromium leaves full screen on no key, so the test sees what the page asks of the Keyboard Lock API.
+  await page.addInitScript(() => {
+    const lock = navigator.keyboard.lock.bind(navigator.keyboard);
+    window.keyboardLocks = [];
+    navigator.keyboard.lock = (codes) => lock(codes).then(() => { window.keyboardLocks.push(codes); });
+  });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(server.url + query);
@@ -76,6 +82,7 @@ describe('the page from the welcome page to the farewell', () => {
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: waitMs });
     await page.waitForFunction(() => document.getElementById('full-screen-hint').textContent.startsWith('Hold Esc'),
       null, { timeout: waitMs });
+    assert.deepEqual(await page.evaluate(() => window.keyboardLocks), [['Escape']], 'Esc is locked for the page');
     await page.evaluate(() => { window.keysKept = []; });
     await page.keyboard.press('Escape');
     await page.waitForTimeout(200);

@@ -8,7 +8,9 @@ const dazzleFullScreen = (() => {
 
   function showHint() {
     const touch = document.body.classList.contains('touch-keys');
-    if (!document.fullscreenElement) {
+    if (!document.fullscreenEnabled) {
+      hint.textContent = '';  // an iPhone's Safari, or a frame that may not: nothing to offer
+    } else if (!document.fullscreenElement) {
       hint.textContent = touch ? 'Double-tap: full screen' : 'Double-click or F11: full screen';
     } else if (touch) {
       hint.textContent = 'Double-tap to leave full screen';
