@@ -33,9 +33,15 @@ function layout(page) {
       return { left, top, right, bottom };
     };
     const keys = [...document.querySelectorAll('#keys button')].filter((button) => button.offsetParent !== null);
+    const canvas = document.getElementById('picture');
+    const { left, top, right, bottom } = canvas.getBoundingClientRect();
+    const corners = [[left + 1, top + 1], [right - 1, top + 1], [left + 1, bottom - 1], [right - 1, bottom - 1]];
     return {
       viewport: { width: innerWidth, height: innerHeight },
-      picture: box(document.getElementById('picture')),
+      picture: box(canvas),
+      // Nothing lies over the picture: its corners and centre are the canvas's own.
+      pictureUncovered: [...corners, [(left + right) / 2, (top + bottom) / 2]]
+        .every(([x, y]) => document.elementFromPoint(x, y) === canvas),
       keys: keys.map((button) => ({ label: button.firstChild.textContent, ...box(button) })),
     };
   });
@@ -43,8 +49,9 @@ function layout(page) {
 
 // The picture is 4:3 and whole in the viewport; the keys are `labels`, inside the viewport, none over the picture,
 // and all under it (portrait) or all beside it (landscape).
-async function expectKeysBesidePicture(page, labels, side) {
-  const { viewport, picture, keys } = await layout(page);
+async function expectWholePictureWithKeys(page, labels, side) {
+  const { viewport, picture, pictureUncovered, keys } = await layout(page);
+  assert.ok(pictureUncovered, 'nothing covers the picture');
   const width = picture.right - picture.left;
   const height = picture.bottom - picture.top;
   assert.ok(Math.abs(width / height - 4 / 3) < 0.01, `the picture is ${width}x${height}`);
@@ -85,14 +92,14 @@ describe('the page on a phone, by touch', () => {
     await page.goto(`${server.url}?hold-at-step=300`);
     await waitForWelcomePage(page);
     assert.deepEqual(Object.keys(await canvasColourCounts(page)).sort(), [magenta, yellow]);
-    await expectKeysBesidePicture(page, ['1', '2', '3', '4', '5'], 'under');
+    await expectWholePictureWithKeys(page, ['1', '2', '3', '4', '5'], 'under');
     assert.equal(await page.textContent('#full-screen-hint'), 'Double-tap: full screen');
     // Turning the phone lays the page out again; the program goes on (the page is not loaded again).
     await page.evaluate(() => { window.notLoadedAgain = true; });
     await page.setViewportSize(landscape.viewport);
-    await expectKeysBesidePicture(page, ['1', '2', '3', '4', '5'], 'beside');
+    await expectWholePictureWithKeys(page, ['1', '2', '3', '4', '5'], 'beside');
     await page.setViewportSize(portrait.viewport);
-    await expectKeysBesidePicture(page, ['1', '2', '3', '4', '5'], 'under');
+    await expectWholePictureWithKeys(page, ['1', '2', '3', '4', '5'], 'under');
     assert.equal(await page.evaluate(() => window.notLoadedAgain), true);
   });
 
@@ -101,16 +108,16 @@ describe('the page on a phone, by touch', () => {
     await waitForHeldStep(page, 300);
     const expected = await expectCanvasAsModel(page, ...show1024, 'steps', 300);
     assert.ok(expected.lit.length > 250, `${expected.lit.length} lights after 300 steps`);
-    await expectKeysBesidePicture(page, ['N', 'B', 'Esc'], 'under');
+    await expectWholePictureWithKeys(page, ['N', 'B', 'Esc'], 'under');
     await page.setViewportSize(landscape.viewport);
-    await expectKeysBesidePicture(page, ['N', 'B', 'Esc'], 'beside');
+    await expectWholePictureWithKeys(page, ['N', 'B', 'Esc'], 'beside');
   });
 
   test('tapping B goes back to the welcome page and its keys, 4 goes on with the sequence', async () => {
     await tapKey(page, 'B');
     await page.evaluate(() => window.dazzle.holdAt(400));
     await waitForWelcomePage(page);
-    await expectKeysBesidePicture(page, ['1', '2', '3', '4', '5'], 'beside');
+    await expectWholePictureWithKeys(page, ['1', '2', '3', '4', '5'], 'beside');
     await tapKey(page, '4');
     await waitForHeldStep(page, 400);
     await expectCanvasAsModel(page, ...show1024, 'steps', 300, ...show1024, 'steps', 100);
@@ -131,9 +138,9 @@ describe('the page on a phone, by touch', () => {
     await page.waitForFunction(() => window.dazzle.exitCode !== null, null, { timeout: waitMs });
     assert.equal(await page.evaluate(() => window.dazzle.exitCode), 0);
     assert.match(await page.textContent('#message'), /exit code 0/);
-    await expectKeysBesidePicture(page, [], 'beside');
+    await expectWholePictureWithKeys(page, [], 'beside');
     await page.setViewportSize(portrait.viewport);
-    await expectKeysBesidePicture(page, [], 'under');
+    await expectWholePictureWithKeys(page, [], 'under');
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -150,7 +157,7 @@ test('on a computer the keys appear at the first touch, and Esc from them ends t
   assert.deepEqual((await layout(page)).keys, [], 'no keys after a click');
   const devTools = await context.newCDPSession(page);
   await touch(devTools, 512, 300);
-  await expectKeysBesidePicture(page, ['1', '2', '3', '4', '5'], 'under');
+  await expectWholePictureWithKeys(page, ['1', '2', '3', '4', '5'], 'under');
   assert.equal(await page.evaluate(() => window.dazzle.counters.steps), 0, 'the touch was no key');
   await touchKey(page, devTools, '3');
   await waitForHeldStep(page, 5);
