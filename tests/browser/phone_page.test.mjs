@@ -1,6 +1,7 @@
 // The page on a phone, as Chromium emulates one (a Pixel 7: touch, a coarse pointer, no keyboard used): the touch
 // keys of each screen beside or under the whole 4:3 picture, in portrait and landscape, turning without a restart,
-// and taps that run the program as typed keys do (the 1024x768 show's lights and pace, back, the farewell).
+// full screen by a double tap, and taps that run the program as typed keys do (the 1024x768 show's lights and pace,
+// back, blank, the farewell), and the keys at a computer's first touch.
 // Needs DAZZLE_WEB_BUILD and DAZZLE_SHOW_EXPECTATION, as e2e_browser.test.mjs.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -101,6 +102,26 @@ describe('the page on a phone, by touch', () => {
     await page.setViewportSize(portrait.viewport);
     await expectWholePictureWithKeys(page, ['1', '2', '3', '4', '5'], 'under');
     assert.equal(await page.evaluate(() => window.notLoadedAgain), true);
+  });
+
+  test('a double tap on the picture switches full screen on and off, as the line below it says', async () => {
+    const devTools = await context.newCDPSession(page);
+    const doubleTap = async () => {
+      const box = await page.locator('#picture').boundingBox();
+      await touch(devTools, box.x + box.width / 2, box.y + box.height / 2);
+      await touch(devTools, box.x + box.width / 2, box.y + box.height / 2);
+    };
+    await doubleTap();
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: waitMs });
+    await page.waitForFunction(() => document.getElementById('full-screen-hint').textContent ===
+      'Double-tap to leave full screen', null, { timeout: waitMs });
+    // A person's pause between the double taps: taps closer together count on as the third and fourth of one series.
+    await page.waitForTimeout(600);
+    await doubleTap();
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: waitMs });
+    await page.waitForFunction(() => document.getElementById('full-screen-hint').textContent ===
+      'Double-tap: full screen', null, { timeout: waitMs });
+    assert.equal(await page.evaluate(() => window.dazzle.counters.steps), 0, 'taps on the picture are no keys');
   });
 
   test('tapping 4 lights the 1024x768 show as typing 4 does, at its pace, with N, B and Esc beside it', async () => {
