@@ -14,7 +14,7 @@
 #include "platform/display/vga_colours.h"
 #include "platform/display/window/direct_presenter.h"
 #include "platform/display/window/open_window_display.h"
-#include "platform/display/window/x11/x11_canvas.h"
+#include "platform/display/window/x11/x11_direct_canvas.h"
 #include "tests/render/memory_surface.h"
 #include "tests/support/graphics_changes.h"
 #include "tests/window/e2e/own_x_window.h"
@@ -97,7 +97,7 @@ TEST_P(DirectDrawingOnAnXWindow, EndsEqualToAWholeRepaintAfterPlotsPaletteChange
   const platform::PictureLayout layout = window_testing::StretchedLayout(scene.width, scene.height, scene.picture);
   const OwnXWindow window(session_.DisplayName(), kWindowWidth, kWindowHeight);
   ASSERT_NE(window.Window().connection, nullptr);
-  platform::X11Canvas canvas(window.Window().connection, window.Window().window);
+  platform::X11DirectCanvas canvas(window.Window().connection, window.Window().window);
   ASSERT_TRUE(canvas.Usable());
   std::mt19937 random(11u + scene.picture.width);
   platform::VideoState video;
