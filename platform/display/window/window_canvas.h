@@ -12,8 +12,8 @@
 #include "platform/display/render/dirty_tiles.h"
 #include "platform/display/render/pixel_surface.h"
 #include "platform/display/render/scaler.h"
-#include "platform/display/window/open_window_display.h"
 #include "platform/display/window/present_counts.h"
+#include "platform/display/window/window_options.h"
 
 namespace platform {
 

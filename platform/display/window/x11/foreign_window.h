@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display/window/open_window_display.h"
+#include "platform/display/window/window_options.h"
 
 namespace platform {
 
