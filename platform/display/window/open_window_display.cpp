@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "platform/display/real_clock.h"
-#include "platform/display/window/display_connection.h"
 #include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/window_display.h"
 #include "platform/display/window/window_opening_steps.h"
+#include "platform/display/window/x11/x11_connection.h"
 
 namespace platform {
 namespace {
@@ -78,10 +78,10 @@ WindowOpening DisplayOnPicture(PictureWindow picture, std::unique_ptr<WaylandCon
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return opening;
   }
-  const int display_fd = wayland != nullptr ? wayland->Descriptor() : WatchDisplayConnection(picture.window);
+  const int connection_fd = wayland != nullptr ? wayland->Descriptor() : WatchX11Connection(picture.window);
   UseFineTimerSlack();
   opening.place = place;
-  opening.display = std::make_unique<WindowDisplay>(std::move(picture), std::move(wayland), display_fd, options);
+  opening.display = std::make_unique<WindowDisplay>(std::move(picture), std::move(wayland), connection_fd, options);
   return opening;
 }
 
@@ -113,7 +113,7 @@ WindowOpening OpenOwnWindowDisplay(const WindowDisplayOptions& options) {
   PictureWindow picture = OpenPictureWindow(options.canvas, wayland, error);
   WindowPlace place;
   SDL_Rect bounds{};
-  if (picture.window != nullptr && SDL_GetDisplayBounds(picture.display_index, &bounds) == 0) {
+  if (picture.window != nullptr && SDL_GetDisplayBounds(picture.monitor_index, &bounds) == 0) {
     place = WindowPlace{0, bounds.x, bounds.y, bounds.w, bounds.h};
   }
   opening = DisplayOnPicture(std::move(picture), std::move(wayland), place, options, error);

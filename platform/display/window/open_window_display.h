@@ -19,7 +19,7 @@ struct WindowOpening {
   std::string failure;               // why it did not open, one line without the program's name
 };
 
-// Full-screen windows on the desktop, the picture on the display the user is at and black on every other; nullptr
+// Full-screen windows on the desktop, the picture on the monitor the user is at and black on every other; nullptr
 // when there is none to open, with the reason in `why_not` (empty when neither DISPLAY nor WAYLAND_DISPLAY is set).
 std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options, std::string& why_not);
 // The same with `options`, the reason dropped.

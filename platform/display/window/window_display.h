@@ -1,6 +1,6 @@
 // The desktop window display: a full-screen SDL window (or another program's
 // X window) that shows the video state as the VGA did, black windows on the
-// other displays, PC keys from any of them, and real time.
+// other monitors, PC keys from any of them, and real time.
 #pragma once
 
 #include <SDL.h>
@@ -19,8 +19,8 @@
 #include "platform/display/render/text_presenter.h"
 #include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/key_translation.h"
+#include "platform/display/window/monitor_windows.h"
 #include "platform/display/window/open_window_display.h"
-#include "platform/display/window/output_windows.h"
 #include "platform/display/window/picture_window.h"
 #include "platform/display/window/wayland/wayland_connection.h"
 #include "platform/display/window/x11/x11_direct_presenter.h"
@@ -32,8 +32,8 @@ namespace platform {
 class WindowDisplay : public Display, private PacedScreen {
  public:
   // Takes over `picture`, opened full screen, and `wayland`, the desktop's Wayland connection (or nullptr);
-  // `display_fd` is the display connection to wait on, or -1 to let SDL wait.
-  WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int display_fd,
+  // `connection_fd` is the window system's connection to wait on, or -1 to let SDL wait.
+  WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int connection_fd,
                 const WindowDisplayOptions& options);
   ~WindowDisplay() override;
 
@@ -55,7 +55,7 @@ class WindowDisplay : public Display, private PacedScreen {
   Wake Sleep(int64_t wake_ns) override;
 
   void NoteWindowEvent(const SDL_WindowEvent& event);
-  void NoteDisplayEvent(const SDL_DisplayEvent& event);
+  void NoteMonitorEvent(const SDL_DisplayEvent& event);
   void ReopenPicture();
   // Paints into the picture's X window directly when it is drawn through its X11 window surface.
   void StartDirectDrawing();
@@ -71,12 +71,12 @@ class WindowDisplay : public Display, private PacedScreen {
   TerminationSignalCatch termination_signals_;
   std::unique_ptr<WaylandConnection> wayland_;
   PictureWindow picture_;
-  int display_fd_;
+  int connection_fd_;
   WindowDisplayOptions options_;
   int64_t opened_ns_;
   KeyTranslator key_translator_;
   std::unique_ptr<IdleInhibit> idle_inhibit_;
-  OutputWindows black_windows_;
+  MonitorWindows black_windows_;
   bool close_requested_ = false;
   bool closed_ = false;
   PacedWait pacing_;

@@ -123,7 +123,7 @@ void WaylandConnection::Abandon() {
 void WaitUntilShown(WaylandConnection& connection, SDL_Window* window, int timeout_ms) {
   wl_surface* sdl_surface = SurfaceOf(window);
   if (sdl_surface == nullptr) return;
-  wl_display* display = connection.Display();
+  wl_display* display = connection.Handle();
   wl_event_queue* queue = connection.OwnQueue();
   wl_surface* surface = OnQueue(sdl_surface, queue);
   bool shown = false;
