@@ -44,7 +44,7 @@ PictureLayout LayoutOf(int columns, int rows, bool half_blocks = true, bool true
 // Black as the layout's colours code it: 24 bits, or the 256-colour entry 16.
 uint32_t BlackCode(const PictureLayout& layout) { return layout.true_colour ? kBlack : 16; }
 
-// A model terminal erased in black, as the renderer leaves it before the first frame.
+// A model terminal erased in black, as the presenter leaves it before the first frame.
 ScreenModel BlackModel(const PictureLayout& layout) {
   ScreenModel model(layout.terminal_columns, layout.top_row + layout.rows + 1);
   std::string out;

@@ -1,5 +1,5 @@
 // Graphics frames: geometry, colour codes and the cell-by-cell update.
-#include "platform/display/terminal/graphics_renderer.h"
+#include "platform/display/terminal/terminal_graphics_presenter.h"
 
 #include <algorithm>
 
@@ -32,7 +32,7 @@ PictureArea FitPictureArea(TerminalSize size, bool half_blocks) {
   return area;
 }
 
-uint32_t GraphicsRenderer::ColourCode(const PaletteColour& colour) const {
+uint32_t TerminalGraphicsPresenter::ColourCode(const PaletteColour& colour) const {
   const Rgb rgb = PaletteEntryRgb(colour);
   if (capabilities_.colour_depth == ColourDepth::kTrueColour) {
     return (uint32_t{rgb.red} << 16) | (uint32_t{rgb.green} << 8) | rgb.blue;
@@ -40,7 +40,7 @@ uint32_t GraphicsRenderer::ColourCode(const PaletteColour& colour) const {
   return static_cast<uint32_t>(NearestXterm256Index(rgb));
 }
 
-void GraphicsRenderer::UpdateColourCodes(const std::array<PaletteColour, 256>& palette) {
+void TerminalGraphicsPresenter::UpdateColourCodes(const std::array<PaletteColour, 256>& palette) {
   for (int index = 0; index < 256; ++index) {
     if (codes_known_ && palette[index] == coded_palette_[index]) continue;
     coded_palette_[index] = palette[index];
@@ -49,8 +49,8 @@ void GraphicsRenderer::UpdateColourCodes(const std::array<PaletteColour, 256>& p
   codes_known_ = true;
 }
 
-bool GraphicsRenderer::Render(const VideoState& video, const std::array<PaletteColour, 256>& palette, TerminalSize size,
-                              std::string& out) {
+bool TerminalGraphicsPresenter::Present(const VideoState& video, const std::array<PaletteColour, 256>& palette,
+                                        TerminalSize size, std::string& out) {
   if (size != configured_size_ || video.graphics_width != configured_width_ ||
       video.graphics_height != configured_height_) {
     configured_size_ = size;
