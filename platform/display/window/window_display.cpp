@@ -1,26 +1,19 @@
-// Presenting, input and sleeping of the window display. The waits are the
-// one paced wait; the window sleeps in poll() on the window system's connection and
-// the signal wake pipe against an absolute deadline.
+// Presenting and event routing of the window display. The waits are the one
+// paced wait; the window sleeps on the window system's connection
+// (connection_sleep).
 #include "platform/display/window/window_display.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/display/real_clock.h"
 #include "platform/display/window/connection_lost.h"
 #include "platform/display/window/x11/foreign_window.h"
-#include "platform/signal_wake.h"
 
 namespace platform {
 namespace {
 
 // The window stays after a normal end, so the farewell or a notice can be read; a key ends it sooner.
 constexpr int64_t kLastScreenShownNs = 3'000'000'000;
-// Without a descriptor to wait on, SDL's waits are cut into slices so signals are noticed; the same slices while a
-// key is held under Wayland, whose key repeat SDL makes only while it is pumped.
-constexpr int kLongestSdlWaitMs = 10;
 // The frame rate when the desktop does not say its own.
 constexpr int kUsualRefreshRateHz = 60;
 
@@ -31,25 +24,13 @@ int64_t FramePeriodNs(SDL_Window* window) {
   return 1'000'000'000 / refresh_rate_hz;
 }
 
-timespec TimespecFromNs(int64_t duration_ns) {
-  timespec result{};
-  result.tv_sec = static_cast<time_t>(duration_ns / 1'000'000'000);
-  result.tv_nsec = static_cast<long>(duration_ns % 1'000'000'000);
-  return result;
-}
-
-bool SignalWakePending() {
-  pollfd wake{SignalWakeReadFd(), POLLIN, 0};
-  return poll(&wake, 1, 0) > 0;
-}
-
 }  // namespace
 
 WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int connection_fd,
                              const WindowDisplayOptions& options)
     : wayland_(std::move(wayland)),
       picture_(std::move(picture)),
-      connection_fd_(connection_fd),
+      connection_sleep_(connection_fd),
       options_(options),
       opened_ns_(MonotonicNowNs()),
       idle_inhibit_(std::make_unique<IdleInhibit>(picture_.window, wayland_.get())),
@@ -219,7 +200,7 @@ void WindowDisplay::CollectEvents(KeyQueue& keys) {
   if (closed_ || ConnectionLost()) return;
   const bool client_queue_may_hold_input = input_may_wait_;
   // Without a descriptor SDL waits itself; a key held under Wayland repeats only while SDL is pumped.
-  input_may_wait_ = connection_fd_ < 0 || (wayland_ != nullptr && held_keys_.any());
+  input_may_wait_ = connection_sleep_.SdlWaits() || (wayland_ != nullptr && held_keys_.any());
   // SDL's pump reads the connection several times over; a look tells that nothing came, the usual case.
   if (x11_window_.connection != nullptr && !X11EventsWaiting(x11_window_.connection, client_queue_may_hold_input) &&
       SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
@@ -295,57 +276,7 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
     if (wake_ns >= 0) SleepUntilNs(wake_ns);
     return Wake::kDeadline;
   }
-  if (connection_fd_ < 0) {
-    const int64_t remaining_ns = wake_ns < 0 ? int64_t{kLongestSdlWaitMs} * 1'000'000 : wake_ns - NowNs();
-    const int timeout_ms = static_cast<int>(std::min<int64_t>(remaining_ns / 1'000'000, kLongestSdlWaitMs));
-    if (timeout_ms > 0) {
-      SDL_WaitEventTimeout(nullptr, timeout_ms);
-    } else if (wake_ns >= 0) {
-      SleepUntilNs(wake_ns);
-    }
-    if (SignalWakePending()) {
-      DrainSignalWake();
-      return Wake::kSignal;
-    }
-    return wake_ns >= 0 && NowNs() >= wake_ns ? Wake::kDeadline : Wake::kActivity;
-  }
-  // SDL may have read events off the connection after the last collect (a round trip of its own): poll() on the
-  // descriptor would not see them, so a key would wait for the deadline.
-  if (input_may_wait_) {
-    SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Wake::kActivity;
-  }
-  if (wayland_ != nullptr && !wayland_->PrepareRead()) {
-    input_may_wait_ = true;
-    return Wake::kActivity;
-  }
-  int64_t sleep_until_ns = wake_ns;
-  if (wayland_ != nullptr && held_keys_.any()) {
-    const int64_t repeat_check_ns = NowNs() + int64_t{kLongestSdlWaitMs} * 1'000'000;
-    sleep_until_ns = sleep_until_ns < 0 ? repeat_check_ns : std::min(sleep_until_ns, repeat_check_ns);
-  }
-  pollfd watched[2] = {{connection_fd_, POLLIN, 0}, {SignalWakeReadFd(), POLLIN, 0}};
-  timespec timeout{};
-  if (sleep_until_ns >= 0) timeout = TimespecFromNs(std::max<int64_t>(sleep_until_ns - NowNs(), 0));
-  const int ready = ppoll(watched, 2, sleep_until_ns >= 0 ? &timeout : nullptr, nullptr);
-  const int poll_errno = errno;
-  if (wayland_ != nullptr) wayland_->FinishRead(ready > 0 && (watched[0].revents & POLLIN) != 0);
-  if (ready < 0) {
-    input_may_wait_ = true;
-    return poll_errno == EINTR ? Wake::kSignal : Wake::kActivity;
-  }
-  if (watched[1].revents != 0) {
-    DrainSignalWake();
-    return Wake::kSignal;
-  }
-  if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    ReportConnectionLost();
-    return Wake::kActivity;
-  }
-  if (ready == 0 && wake_ns >= 0 && NowNs() >= wake_ns) return Wake::kDeadline;
-  // Input came, or a held key's repeat is due: SDL makes it when pumped.
-  input_may_wait_ = true;
-  return Wake::kActivity;
+  return connection_sleep_.Sleep(wake_ns, wayland_.get(), held_keys_.any(), input_may_wait_);
 }
 
 EndRequest WindowDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {

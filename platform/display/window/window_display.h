@@ -17,6 +17,7 @@
 #include "platform/display/render/graphics_presenter.h"
 #include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/render/text_presenter.h"
+#include "platform/display/window/connection_sleep.h"
 #include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/monitor_windows.h"
@@ -71,7 +72,7 @@ class WindowDisplay : public Display, private PacedScreen {
   TerminationSignalCatch termination_signals_;
   std::unique_ptr<WaylandConnection> wayland_;
   PictureWindow picture_;
-  int connection_fd_;
+  ConnectionSleep connection_sleep_;
   WindowDisplayOptions options_;
   int64_t opened_ns_;
   KeyTranslator key_translator_;
