@@ -1,7 +1,8 @@
 // Measures what the direct presenter's cost model weighs, under a running X
-// server: painting rectangles straight into a window (per request, per rectangle) and
-// repainting the whole picture through SDL's surface (conversion and push),
-// as the CPU time of this program and of the server together.
+// server: painting rectangles straight into a window (per request, per
+// rectangle) and repainting the whole picture through SDL's surface
+// (conversion and push), as the CPU time of this program and of the server
+// together.
 // Usage: bench-window-drawing-costs SERVER-PID   (DISPLAY names the server)
 #include <SDL.h>
 #include <sys/resource.h>

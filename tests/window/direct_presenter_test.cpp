@@ -1,7 +1,8 @@
-// The direct presenter against a full conversion: painted rectangle by rectangle into a
-// canvas in memory, after any sequence of plots, palette changes and clears
-// the picture equals a whole repaint of the same video state, at a scale of 1
-// and at non-integer scales; and the requests it makes for a step's changes.
+// The direct presenter against a full conversion: painted rectangle by
+// rectangle into a canvas in memory, after any sequence of plots, palette
+// changes and clears the picture equals a whole repaint of the same video
+// state, at a scale of 1 and at non-integer scales; and the requests it makes
+// for a step's changes.
 #include "platform/display/window/direct_presenter.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,15 @@
 // Brings a window's picture of the 256-colour framebuffer up to date by
 // painting only what changed straight into the window: a palette change as
-// one request for every rectangle of that index, a plot as its own rectangle. When that
-// would cost more than repainting the whole picture, it says so instead.
+// one request for every rectangle of that index, a plot as its own rectangle.
+// When that would cost more than repainting the whole picture, it says so
+// instead.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "platform/display/picture_change_reader.h"
 #include "platform/display/render/scaler.h"
 #include "platform/display/window/direct_canvas.h"
 #include "platform/display/window/indexed_screen_rects.h"
@@ -47,7 +49,7 @@ class DirectPresenter {
   static bool CanDraw(const PictureLayout& layout) { return IndexedScreenRects::Representable(layout); }
 
   // Forgets what the window shows, so the next Present asks for a whole repaint.
-  void Invalidate() { valid_ = false; }
+  void Invalidate() { changes_.Invalidate(); }
 
   // Brings the window up to `video` laid out by `layout` (one CanDraw accepts, the same since the last Invalidate):
   // paints the changes through `canvas`, or asks for a whole repaint when that is cheaper, when the picture was
@@ -69,12 +71,7 @@ class DirectPresenter {
   bool PaintingCheaper(const PictureLayout& layout) const;
   void Paint(DirectCanvas& canvas);
 
-  bool valid_ = false;
-  int width_ = 0;
-  int height_ = 0;
-  uint64_t seen_plot_count_ = 0;
-  uint64_t seen_picture_epoch_ = 0;
-  Palette shown_palette_{};
+  PictureChangeReader changes_;
   IndexedScreenRects rects_;
   // The changes of one present: source pixels plotted with a new index, and indices with a new colour.
   std::vector<uint32_t> plotted_;

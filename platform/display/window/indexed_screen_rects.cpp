@@ -1,5 +1,6 @@
-// Rectangle lists with removal by swapping in the last rectangle: a rectangle finds its source
-// pixel again through the layout, so no list of offsets is kept beside it.
+// Rectangle lists with removal by swapping in the last rectangle: a rectangle
+// finds its source pixel again through the layout, so no list of offsets is
+// kept beside it.
 #include "platform/display/window/indexed_screen_rects.h"
 
 #include <limits>

@@ -1,6 +1,6 @@
 // The window rectangles of a picture's source pixels, kept in one list per
-// palette index, so that a palette change finds every rectangle it repaints ready
-// to send, and a plot moves one rectangle from list to list.
+// palette index, so that a palette change finds every rectangle it repaints
+// ready to send, and a plot moves one rectangle from list to list.
 #pragma once
 
 #include <array>
