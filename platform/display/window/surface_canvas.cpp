@@ -52,11 +52,9 @@ void SurfaceCanvas::EndFrame(DirtyTiles& changed) {
   std::vector<SDL_Rect> sdl_rects(rects.size());
   for (size_t place = 0; place < rects.size(); ++place) {
     sdl_rects[place] = SDL_Rect{rects[place].x, rects[place].y, rects[place].width, rects[place].height};
+    pushed_pixels_ += uint64_t(rects[place].width) * uint64_t(rects[place].height);
   }
-  if (counts_ != nullptr) {
-    ++counts_->surface_pushes;
-    for (const ScreenRect& rect : rects) counts_->pushed_pixels += uint64_t(rect.width) * rect.height;
-  }
+  ++surface_pushes_;
   if (SDL_UpdateWindowSurfaceRects(window_, sdl_rects.data(), static_cast<int>(sdl_rects.size())) != 0) {
     stale_ = true;  // the surface went away with a resize; take the new one next time
   }

@@ -36,7 +36,6 @@ WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConne
       idle_inhibit_(std::make_unique<IdleInhibit>(picture_.window, wayland_.get())),
       black_windows_(options.canvas, wayland_.get()),
       pacing_(FramePeriodNs(picture_.window)) {
-  picture_.canvas->CountPushesInto(options_.counts);
   if (!picture_.foreign) black_windows_.OpenAllBut(picture_.monitor_index);
   StartDirectDrawing();
 }
@@ -72,8 +71,6 @@ void WindowDisplay::Present(const VideoState& video) {
   if (closed_ || ConnectionLost() || ForeignWindowGone()) return;
   // Flushing requests and pushing the surface can both read events off the connection.
   input_may_wait_ = true;
-  const uint64_t requests_before = x11_window_.connection ? X11RequestsIssued(x11_window_.connection) : 0;
-  const uint64_t drawn_pixels_before = x11_presenter_ ? x11_presenter_->PixelsPainted() : 0;
   const bool text = video.mode == ScreenMode::kText;
   const int width = text ? kTextPictureWidth : video.graphics_width;
   const int height = text ? kTextPictureHeight : video.graphics_height;
@@ -113,16 +110,19 @@ void WindowDisplay::Present(const VideoState& video) {
   shown_plot_count_ = video.plots.plot_count;
   shown_picture_epoch_ = video.plots.whole_picture_epoch;
   canvas.EndFrame(dirty_);
-  if (options_.counts != nullptr) CountPresent(requests_before, drawn_pixels_before);
 }
 
-void WindowDisplay::CountPresent(uint64_t requests_before, uint64_t drawn_pixels_before) {
-  if (x11_window_.connection == nullptr) return;
-  WindowPresentCounts& counts = *options_.counts;
-  const uint64_t requests = X11RequestsIssued(x11_window_.connection) - requests_before;
-  counts.x_requests += requests;
-  if (x11_presenter_) counts.drawn_pixels += x11_presenter_->PixelsPainted() - drawn_pixels_before;
-  if (requests > 0) ++counts.presents;
+WindowPresentCounts WindowDisplay::PresentCounts() const {
+  WindowPresentCounts counts = retired_counts_;
+  if (picture_.canvas != nullptr) {
+    counts.surface_pushes += picture_.canvas->SurfacePushes();
+    counts.pushed_pixels += picture_.canvas->PushedPixels();
+  }
+  if (x11_presenter_) counts.drawn_pixels += x11_presenter_->PixelsPainted();
+  if (x11_window_.connection != nullptr && !ConnectionLost()) {
+    counts.x_requests = X11RequestsIssued(x11_window_.connection);
+  }
+  return counts;
 }
 
 void WindowDisplay::NoteWindowEvent(const SDL_WindowEvent& event) {
@@ -164,6 +164,8 @@ void WindowDisplay::NoteMonitorEvent(const SDL_DisplayEvent& event) {
 // on a hidden workspace behind a black window). So it is opened anew where the user is, as at the start.
 void WindowDisplay::ReopenPicture() {
   const bool idle_held_off = idle_inhibit_->HeldOff();
+  const WindowPresentCounts counts = PresentCounts();
+  retired_counts_ = WindowPresentCounts{counts.surface_pushes, counts.pushed_pixels, counts.drawn_pixels, 0};
   x11_presenter_.reset();
   black_windows_.CloseAll();
   idle_inhibit_.reset();
@@ -176,7 +178,6 @@ void WindowDisplay::ReopenPicture() {
     ReportConnectionLost();
     return;
   }
-  picture_.canvas->CountPushesInto(options_.counts);
   idle_inhibit_ = std::make_unique<IdleInhibit>(picture_.window, wayland_.get());
   if (idle_held_off) idle_inhibit_->HoldOff();
   black_windows_.OpenAllBut(picture_.monitor_index);

@@ -23,6 +23,7 @@
 #include "platform/display/window/monitor_windows.h"
 #include "platform/display/window/open_window_display.h"
 #include "platform/display/window/picture_window.h"
+#include "platform/display/window/present_counts.h"
 #include "platform/display/window/wayland/wayland_connection.h"
 #include "platform/display/window/x11/x11_direct_presenter.h"
 #include "platform/runtime/termination_signals.h"
@@ -46,6 +47,9 @@ class WindowDisplay : public Display, private PacedScreen {
   void CloseGraphicsScreen() override;
   void Shutdown(const VideoState& video) override;
 
+  // What the window sent to the window system so far, for measurements: read when asked, never on a present.
+  WindowPresentCounts PresentCounts() const;
+
  private:
   // What the paced wait asks of the window.
   EndRequest PendingEnd() override;
@@ -66,7 +70,6 @@ class WindowDisplay : public Display, private PacedScreen {
   void HoldOffScreenSaver(bool hold);
   // Takes everything the desktop sent so far, whatever the last wake-up was.
   void CollectEvents(KeyQueue& keys);
-  void CountPresent(uint64_t requests_before, uint64_t drawn_pixels_before);
   void Close();
 
   TerminationSignalCatch termination_signals_;
@@ -104,6 +107,8 @@ class WindowDisplay : public Display, private PacedScreen {
   uint64_t shown_palette_generation_ = 0;
   uint64_t shown_plot_count_ = 0;
   uint64_t shown_picture_epoch_ = 0;
+  // What the pieces dropped with a reopened picture had sent.
+  WindowPresentCounts retired_counts_;
 };
 
 }  // namespace platform

@@ -2,8 +2,6 @@
 // input, what it may let the desktop do, where its window is on the desk.
 #pragma once
 
-#include "platform/display/window/present_counts.h"
-
 namespace platform {
 
 // What a window is drawn through.
@@ -27,8 +25,6 @@ struct WindowDisplayOptions {
   // On X11's window surface, paints the show's changes straight into the X window; false keeps every change on the
   // surface, for measurements.
   bool draw_into_x_window = true;
-  // Where the window counts what it sends, for measurements; none when null.
-  WindowPresentCounts* counts = nullptr;
   WindowInput input = WindowInput::kKeys;
   // The desktop's screen saver and power saving may act while the display is open (a screen saver must not hold them
   // off); otherwise the display holds them off while a show runs.
