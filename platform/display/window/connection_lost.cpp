@@ -19,7 +19,7 @@ std::atomic<bool> connection_lost{false};
 
 void ReportConnectionLost() {
   if (connection_lost.exchange(true)) return;
-  static const char kLine[] = "dazzle-beads: lost the connection to the desktop\n";
+  static const char kLine[] = "dazzle-beads: lost the connection to the desktop display\n";
   [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, kLine, sizeof kLine - 1);
   WakeFromSignalHandler();
 }
