@@ -1,7 +1,7 @@
-// What changed in the 256-colour picture since a presenter last showed it:
-// the pixels the plot journal holds since then, and the palette entries that
-// differ from those shown; or that it cannot be told and the picture must be
-// shown whole again.
+// What changed in the 256-colour picture since a presenter (or the terminal's
+// downscaler) last read it: the pixels the plot journal holds since then, and
+// the palette entries that differ from those shown; or that it cannot be told
+// and the picture must be taken whole again.
 #pragma once
 
 #include <cstddef>
@@ -26,13 +26,19 @@ class PictureChangeReader {
   }
   // Counts `video`'s whole picture as read, shown in `palette`.
   void StartOver(const VideoState& video, const Palette& palette) {
+    StartOver(video);
+    shown_palette_ = palette;
+  }
+  // The same for a reader of the framebuffer alone: the palette shown stays as it was.
+  void StartOver(const VideoState& video) {
     width_ = video.graphics_width;
     height_ = video.graphics_height;
     seen_plot_count_ = video.plots.plot_count;
     seen_picture_epoch_ = video.plots.whole_picture_epoch;
-    shown_palette_ = palette;
     valid_ = true;
   }
+  // How many plots came since the last read.
+  uint64_t PlotsSince(const VideoState& video) const { return video.plots.plot_count - seen_plot_count_; }
 
   // After a MustStartOver that was false: calls `on_plot(offset, index)` for every pixel plotted since the last read,
   // oldest first, with the index its offset holds now (a pixel plotted twice comes twice), and counts them read.

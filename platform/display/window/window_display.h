@@ -21,10 +21,10 @@
 #include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/monitor_windows.h"
-#include "platform/display/window/open_window_display.h"
 #include "platform/display/window/picture_window.h"
 #include "platform/display/window/present_counts.h"
 #include "platform/display/window/wayland/wayland_connection.h"
+#include "platform/display/window/window_options.h"
 #include "platform/display/window/x11/x11_direct_presenter.h"
 #include "platform/runtime/termination_signals.h"
 
