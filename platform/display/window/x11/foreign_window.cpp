@@ -72,7 +72,7 @@ ForeignWindowLookup LookUp(uint64_t window_id, bool root_of_default_screen) {
                                                       : std::string("no X display: DISPLAY is not set");
     return lookup;
   }
-  lookup.display_opened = true;
+  lookup.connection_opened = true;
   if (root_of_default_screen) window_id = DefaultRootWindow(connection);
   lookup.window_id = window_id;
   // Window numbers are 32 bits on the wire; a longer one would name some other window.

@@ -14,8 +14,8 @@ namespace platform {
 
 // What the X server said about a window before SDL took it.
 struct ForeignWindowLookup {
-  bool display_opened = false;  // the X display that DISPLAY names answered
-  bool found = false;           // and it has the window
+  bool connection_opened = false;  // a connection to the X display that DISPLAY names was opened
+  bool found = false;              // and it has the window
   uint64_t window_id = 0;
   WindowPlace place;
   std::string failure;  // why not, one line
