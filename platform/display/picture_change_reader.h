@@ -41,13 +41,14 @@ class PictureChangeReader {
   uint64_t PlotsSince(const VideoState& video) const { return video.plots.plot_count - seen_plot_count_; }
 
   // After a MustStartOver that was false: calls `on_plot(offset, index)` for every pixel plotted since the last read,
-  // oldest first, with the index its offset holds now (a pixel plotted twice comes twice), and counts them read.
+  // oldest first, with the index its offset holds now (a pixel plotted twice comes twice; an offset outside the
+  // framebuffer not at all), and counts them read.
   template <typename OnPlot>
   void ReadPlots(const VideoState& video, OnPlot&& on_plot) {
     const PlotJournal& plots = video.plots;
     for (uint64_t plot = seen_plot_count_; plot < plots.plot_count; ++plot) {
       const uint32_t offset = plots.pixel_offsets[plot % PlotJournal::kCapacity];
-      on_plot(offset, video.framebuffer[offset]);
+      if (offset < video.framebuffer.size()) on_plot(offset, video.framebuffer[offset]);
     }
     seen_plot_count_ = plots.plot_count;
   }
