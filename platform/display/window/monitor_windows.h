@@ -27,13 +27,8 @@ class MonitorWindows {
   // Follows a monitor that came or went (SDL's display event): the black windows are opened and closed, and
   // `picture_monitor` kept pointing at the picture's monitor. True when the picture's own monitor went.
   bool NoteMonitorEvent(const SDL_DisplayEvent& event, int& picture_monitor);
-  // A monitor came at `monitor_index`, those from there on moved up one: it gets a black window unless it is
-  // `picture_monitor`, where the picture is, once its place is settled.
-  void NoteMonitorAdded(int monitor_index, int picture_monitor);
   // Opens the windows of monitors whose place on the desk has settled since they came.
   void OpenSettled();
-  // The monitor at `monitor_index` went, those after it moved down one: its black window goes too.
-  void NoteMonitorRemoved(int monitor_index);
   // True when the window with `window_id` is one of the black windows.
   bool Holds(Uint32 window_id) const;
   // Notes what happened to the black window with `window_id`; ShowOwed makes up for it.
@@ -48,6 +43,12 @@ class MonitorWindows {
   void Abandon();
 
  private:
+  // A monitor came at `monitor_index`, those from there on moved up one: it gets a black window unless it is
+  // `picture_monitor`, where the picture is, once its place is settled.
+  void NoteMonitorAdded(int monitor_index, int picture_monitor);
+  // The monitor at `monitor_index` went, those after it moved down one: its black window goes too.
+  void NoteMonitorRemoved(int monitor_index);
+
   struct BlackWindow {
     SDL_Window* window = nullptr;
     std::unique_ptr<WindowCanvas> canvas;
