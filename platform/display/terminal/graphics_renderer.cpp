@@ -81,7 +81,7 @@ bool GraphicsRenderer::Render(const VideoState& video, const std::array<PaletteC
     }
   }
 
-  PictureLayout layout;
+  CellPictureLayout layout;
   layout.left_column = area_.left_column;
   layout.top_row = area_.top_row;
   layout.columns = area_.columns;
