@@ -26,7 +26,7 @@ PixelFormat CanvasPixelFormat() {
   return format;
 }
 
-// A picture shown one to one: every source pixel is one picture pixel.
+// The page's clock counts milliseconds in a double, the program's whole nanoseconds.
 double MsFromNs(int64_t time_ns) { return static_cast<double>(time_ns) / kNsPerMs; }
 int64_t NsFromMs(double time_ms) { return static_cast<int64_t>(time_ms * kNsPerMs); }
 int64_t PageNowNs() { return NsFromMs(PageNowMs()); }
@@ -125,7 +125,7 @@ EndRequest BrowserDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
   return {};
 }
 
-// The time goes on the page's clock, which the program's runs up to a frame ahead of: the pace is the page's.
+// Stamped with the page's clock, not the program's, which runs up to a frame ahead of it.
 void BrowserDisplay::PublishCounters() {
   PagePublishCounters(static_cast<double>(steps_), static_cast<double>(pauses_), MsFromNs(requested_pause_ns_),
                       PageNowMs());
