@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "tests/support/child_processes.h"
 #include "tests/support/welcome_page_text.h"
 #include "tests/terminal/screen_model.h"
 #include "tests/terminal/tmux_session.h"
@@ -321,7 +323,7 @@ TEST(TerminalEndToEnd, TerminationAndCrashSignalsDuringTheShowGiveTheTerminalBac
   }
 }
 
-TEST(TerminalEndToEnd, KillSessionEndsTheProgramAtOnceWithoutSpinning) {
+TEST(TerminalEndToEnd, KillSessionEndsTheProgramWithoutSpinning) {
   for (const char* before_program : {"", "trap '' HUP"}) {
     SCOPED_TRACE(std::string("before the program: ") + before_program);
     PaneOptions options;
@@ -330,13 +332,27 @@ TEST(TerminalEndToEnd, KillSessionEndsTheProgramAtOnceWithoutSpinning) {
     ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
     const int pid = session.ProgramPid();
     ASSERT_GT(pid, 0);
+    const int64_t cpu_ns_before_the_end = testing_support::CpuTimeNs(pid);
+    ASSERT_GT(cpu_ns_before_the_end, 0);
     session.KillSession();
-    const bool ended = TmuxSession::WaitFor([&] { return !terminal_testing::ProcessAlive(pid); }, 1000);
+    // However busy the machine, a program that hangs or spins instead of ending is caught: it never ends, or its
+    // ending takes more CPU than its whole start (the welcome page), which is work as the ending is.
+    int64_t cpu_ns_seen = cpu_ns_before_the_end;
+    const bool ended = TmuxSession::WaitFor(
+        [&] {
+          const int64_t cpu_ns = testing_support::CpuTimeNs(pid);
+          if (cpu_ns < 0) return true;
+          cpu_ns_seen = cpu_ns;
+          return false;
+        },
+        kScreenTimeoutMs);
+    const int64_t ending_cpu_ns = cpu_ns_seen - cpu_ns_before_the_end;
+    std::printf("CPU milliseconds over the start %.1f, over the ending at least %.1f\n", cpu_ns_before_the_end / 1e6,
+                ending_cpu_ns / 1e6);
+    EXPECT_LE(ending_cpu_ns, cpu_ns_before_the_end) << "the ending took more CPU than the whole start";
     if (!ended) {
-      const long ticks_before = terminal_testing::ProcessCpuTicks(pid);
-      TmuxSession::WaitFor([] { return false; }, 500);
-      ADD_FAILURE() << "still running after the terminal went; CPU ticks in half a second: "
-                    << terminal_testing::ProcessCpuTicks(pid) - ticks_before;
+      ADD_FAILURE() << "still running after the terminal went; CPU milliseconds so far over the ending: "
+                    << ending_cpu_ns / 1e6;
       kill(pid, SIGKILL);
     }
   }

@@ -262,20 +262,6 @@ std::string TmuxSession::SettingsBefore() const { return ReadFile("stty-before")
 std::string TmuxSession::SettingsAfter() const { return ReadFile("stty-after"); }
 std::string TmuxSession::StandardOutput() const { return ReadFile("standard-output"); }
 
-long ProcessCpuTicks(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return -1;
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long user = 0, system = 0;
-  for (int index = 3; index <= 15 && fields >> field; ++index) {
-    if (index == 14) user = std::atol(field.c_str());
-    if (index == 15) system = std::atol(field.c_str());
-  }
-  return user + system;
-}
-
 char ProcessState(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/display/display.h"
+#include "tests/support/child_processes.h"
 #include "tests/window/e2e/screen_checks.h"
 #include "tests/window/e2e/x_session.h"
 
@@ -50,14 +51,6 @@ std::vector<std::string> StatFields(const std::string& pid_folder) {
   return fields;
 }
 
-// The CPU time `pid` has used so far, every thread's; -1 when it cannot be read.
-int64_t CpuNs(pid_t pid) {
-  clockid_t clock;
-  timespec used{};
-  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return -1;
-  return int64_t{used.tv_sec} * 1'000'000'000 + used.tv_nsec;
-}
-
 // Processes of the session the program led (it starts one of its own), zombies included.
 std::vector<std::string> ProcessesOfSession(pid_t session_id) {
   std::vector<std::string> left;
@@ -87,7 +80,7 @@ TEST_P(WindowRestoreMatrix, EndsWithTheDocumentedCodeWithoutSpinningOrLeavingAPr
   const pid_t pid = session.ProgramPid();
   ASSERT_GT(pid, 0);
 
-  const int64_t cpu_ns_before_the_end = CpuNs(pid);
+  const int64_t cpu_ns_before_the_end = testing_support::CpuTimeNs(pid);
   switch (row.way) {
     case Way::kWindowClose:
       session.RequestClose(window);
@@ -101,9 +94,10 @@ TEST_P(WindowRestoreMatrix, EndsWithTheDocumentedCodeWithoutSpinningOrLeavingAPr
   }
   const auto end = session.WaitForProgramEnd(5000);
   if (!end) {
-    const int64_t cpu_ns = CpuNs(pid);
+    const int64_t cpu_ns = testing_support::CpuTimeNs(pid);
     session.WaitForProgramEnd(500);
-    FAIL() << "the program did not end; CPU milliseconds in the last half second: " << (CpuNs(pid) - cpu_ns) / 1e6;
+    FAIL() << "the program did not end; CPU milliseconds in the last half second: "
+           << (testing_support::CpuTimeNs(pid) - cpu_ns) / 1e6;
   }
   const int exit_code = end->exited ? end->exit_code : 128 + end->signal_number;
   EXPECT_EQ(exit_code, row.exit_code);
