@@ -24,6 +24,8 @@ user_options=()
 if [ "$(id -u)" = 0 ]; then user_options=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
 work=$(mktemp -d /tmp/dazzle-wayland-bench-XXXXXX)
 chmod 0755 "$work"
+# The build may lie in a folder that user cannot enter (a clone in root's home): it runs a copy.
+cp "$program" "$work/" && program="$work/${program##*/}"
 pids=()
 
 cleanup() {

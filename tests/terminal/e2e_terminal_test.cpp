@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "tests/support/child_processes.h"
 #include "tests/support/welcome_page_text.h"
 #include "tests/terminal/screen_model.h"
 #include "tests/terminal/tmux_session.h"
@@ -321,7 +323,7 @@ TEST(TerminalEndToEnd, TerminationAndCrashSignalsDuringTheShowGiveTheTerminalBac
   }
 }
 
-TEST(TerminalEndToEnd, KillSessionEndsTheProgramAtOnceWithoutSpinning) {
+TEST(TerminalEndToEnd, KillSessionEndsTheProgramWithoutSpinning) {
   for (const char* before_program : {"", "trap '' HUP"}) {
     SCOPED_TRACE(std::string("before the program: ") + before_program);
     PaneOptions options;
@@ -330,13 +332,27 @@ TEST(TerminalEndToEnd, KillSessionEndsTheProgramAtOnceWithoutSpinning) {
     ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
     const int pid = session.ProgramPid();
     ASSERT_GT(pid, 0);
+    const int64_t cpu_ns_before_the_end = testing_support::CpuTimeNs(pid);
+    ASSERT_GT(cpu_ns_before_the_end, 0);
     session.KillSession();
-    const bool ended = TmuxSession::WaitFor([&] { return !terminal_testing::ProcessAlive(pid); }, 1000);
+    // However busy the machine, a program that hangs or spins instead of ending is caught: it never ends, or its
+    // ending takes more CPU than its whole start (the welcome page), which is work as the ending is.
+    int64_t cpu_ns_seen = cpu_ns_before_the_end;
+    const bool ended = TmuxSession::WaitFor(
+        [&] {
+          const int64_t cpu_ns = testing_support::CpuTimeNs(pid);
+          if (cpu_ns < 0) return true;
+          cpu_ns_seen = cpu_ns;
+          return false;
+        },
+        kScreenTimeoutMs);
+    const int64_t ending_cpu_ns = cpu_ns_seen - cpu_ns_before_the_end;
+    std::printf("CPU milliseconds over the start %.1f, over the ending at least %.1f\n", cpu_ns_before_the_end / 1e6,
+                ending_cpu_ns / 1e6);
+    EXPECT_LE(ending_cpu_ns, cpu_ns_before_the_end) << "the ending took more CPU than the whole start";
     if (!ended) {
-      const long ticks_before = terminal_testing::ProcessCpuTicks(pid);
-      TmuxSession::WaitFor([] { return false; }, 500);
-      ADD_FAILURE() << "still running after the terminal went; CPU ticks in half a second: "
-                    << terminal_testing::ProcessCpuTicks(pid) - ticks_before;
+      ADD_FAILURE() << "still running after the terminal went; CPU milliseconds so far over the ending: "
+                    << ending_cpu_ns / 1e6;
       kill(pid, SIGKILL);
     }
   }
@@ -413,7 +429,7 @@ TEST(TerminalEndToEnd, StopFromOutsideGivesTheTerminalBackAndContinueTakesItAgai
 
 TEST(TerminalEndToEnd, WithoutAnyScreenItSaysWhatIsMissing) {
   // A new session has no controlling terminal; without desktop variables no window can open either.
-  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY setsid -w ") + DAZZLE_PROGRAM_PATH +
+  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY setsid -w ") + DAZZLE_BEADS_BINARY +
                               " </dev/null 2>&1 >/dev/null; echo \"exit $?\"";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
@@ -483,10 +499,10 @@ class SilentTerminal {
     for (int fd = 0; fd < 3; ++fd) dup2(terminal_fd, fd);
     const std::string term_entry = "TERM=" + term;
     const std::string locale_entry = "LANG=" + locale;
-    char* const arguments[] = {const_cast<char*>(DAZZLE_PROGRAM_PATH), nullptr};
+    char* const arguments[] = {const_cast<char*>(DAZZLE_BEADS_BINARY), nullptr};
     char* const environment[] = {const_cast<char*>(term_entry.c_str()), const_cast<char*>(locale_entry.c_str()),
                                  nullptr};
-    execve(DAZZLE_PROGRAM_PATH, arguments, environment);
+    execve(DAZZLE_BEADS_BINARY, arguments, environment);
     _exit(127);
   }
   ~SilentTerminal() {
@@ -529,21 +545,16 @@ class SilentTerminal {
   ScreenModel model_;
 };
 
-TEST(TerminalEndToEnd, OnATerminalThatNeverAnswersTheWelcomePageComesAloneAndSoon) {
+// The start-up's wait for answers ends (bench/terminal measures how soon): the welcome page comes, and nothing else.
+TEST(TerminalEndToEnd, OnATerminalThatNeverAnswersTheWelcomePageComesAlone) {
   // xterm's name and the C locale: the program asks everything, and waits for answers that never come.
   SilentTerminal terminal("xterm-256color", "C");
   ASSERT_TRUE(terminal.Started());
-  const auto started = std::chrono::steady_clock::now();
   const auto shows_welcome_page = [](const ScreenModel& model) {
     return model.RowText(21).substr(0, 80) == Padded(kWelcomeRows[19]) && model.CursorRow() == 14 &&
            model.CursorColumn() == 45 && model.CursorVisible();
   };
   ASSERT_TRUE(terminal.ReadUntil(shows_welcome_page, kScreenTimeoutMs)) << "no welcome page";
-  const auto shown_ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-  // Within 150 ms as bench/terminal measures it; a bound this loose only catches a start-up that waits on and on.
-  EXPECT_LT(shown_ms, 2000);
-  RecordProperty("welcome_page_ms", std::to_string(shown_ms));
   for (int row = 0; row < SilentTerminal::kRows; ++row) {
     const std::string_view expected = row >= 2 && row < 22 ? kWelcomeRows[row - 2] : "";
     EXPECT_EQ(terminal.Model().RowText(row), Padded(expected) + std::string(20, ' ')) << "row " << row;

@@ -26,7 +26,7 @@ PixelFormat CanvasPixelFormat() {
   return format;
 }
 
-// A picture shown one to one: every source pixel is one picture pixel.
+// The page's clock counts milliseconds in a double, the program's whole nanoseconds.
 double MsFromNs(int64_t time_ns) { return static_cast<double>(time_ns) / kNsPerMs; }
 int64_t NsFromMs(double time_ms) { return static_cast<int64_t>(time_ms * kNsPerMs); }
 int64_t PageNowNs() { return NsFromMs(PageNowMs()); }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/display/real_clock.h"
@@ -49,7 +50,8 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open() {
     close(tty_fd);
     return nullptr;
   }
-  return std::make_unique<TerminalDisplay>(tty_fd, found, EnvironmentOfThisProcess());
+  return std::make_unique<TerminalDisplay>(tty_fd, found, EnvironmentOfThisProcess(),
+                                           AnswerWaitsFor(std::getenv(kAnswerWaitVariable)));
 }
 
 TerminalDisplay::TerminalDisplay(int tty_fd, const termios& found_settings, TerminalCapabilities capabilities)
@@ -63,13 +65,15 @@ TerminalDisplay::TerminalDisplay(int tty_fd, const termios& found_settings, Term
   UseCapabilities(capabilities);
 }
 
-TerminalDisplay::TerminalDisplay(int tty_fd, const termios& found_settings, const TerminalEnvironment& environment)
+TerminalDisplay::TerminalDisplay(int tty_fd, const termios& found_settings, const TerminalEnvironment& environment,
+                                 const AnswerWaits& waits)
     : tty_fd_(tty_fd),
       found_settings_(found_settings),
       raw_settings_(RawSettings(found_settings)),
       output_(tty_fd),
       text_presenter_(capabilities_),
-      graphics_presenter_(capabilities_) {
+      graphics_presenter_(capabilities_),
+      answer_waits_(waits) {
   TakeOver();
   UseCapabilities(JudgeCapabilities(environment, AskTerminal(environment)));
 }
@@ -94,7 +98,7 @@ TerminalAnswers TerminalDisplay::AskTerminal(const TerminalEnvironment& environm
   output_.Append(batch);
   queries_sent_ns_ = NowNs();
   answers_outstanding_ = true;
-  ReadAnswers(queries_sent_ns_ + kQueryAnswerWaitNs, answers);
+  ReadAnswers(queries_sent_ns_ + answer_waits_.start_up_ns, answers);
   return answers;
 }
 
@@ -376,7 +380,7 @@ void TerminalDisplay::Shutdown(const VideoState& video) {
     output_.Drain(kFinalDrainLimitMs);
     if (answers_outstanding_) {
       TerminalAnswers late;
-      ReadAnswers(queries_sent_ns_ + kLateAnswerWaitNs, late);
+      ReadAnswers(queries_sent_ns_ + answer_waits_.before_hand_back_ns, late);
     }
   }
   ApplySettings(tty_fd_, found_settings_);

@@ -19,6 +19,7 @@
 #include "platform/display/terminal/screen_handover.h"
 #include "platform/display/terminal/terminal_capabilities.h"
 #include "platform/display/terminal/terminal_graphics_presenter.h"
+#include "platform/display/terminal/terminal_query.h"
 #include "platform/display/terminal/terminal_size.h"
 #include "platform/display/terminal/terminal_text_presenter.h"
 #include "platform/runtime/termination_signals.h"
@@ -36,17 +37,15 @@ class TerminalDisplay : public Display {
  public:
   // The fewest nanoseconds between two frames, of the text page or the picture: at most 30 a second.
   static constexpr int64_t kFramePeriodNs = 1'000'000'000 / 30;
-  // How long the end waits for answers to the start-up queries that are still to come, counted from the queries: a
-  // terminal that answers after its settings are back would echo the answers to the screen.
-  static constexpr int64_t kLateAnswerWaitNs = 500'000'000;
-  // Opens the controlling terminal and takes it over, asking it what its environment leaves open; nullptr when the
-  // process has none.
+  // Opens the controlling terminal and takes it over, asking it what its environment leaves open, as long as
+  // kAnswerWaitVariable says; nullptr when the process has none.
   static std::unique_ptr<TerminalDisplay> Open();
   // Takes over `tty_fd`, a non-blocking terminal found with `found_settings`, known to have `capabilities`.
   TerminalDisplay(int tty_fd, const termios& found_settings, TerminalCapabilities capabilities);
-  // Takes over `tty_fd` likewise and asks the terminal what `environment` leaves open, waiting at most
-  // kQueryAnswerWaitNs for the answers.
-  TerminalDisplay(int tty_fd, const termios& found_settings, const TerminalEnvironment& environment);
+  // Takes over `tty_fd` likewise and asks the terminal what `environment` leaves open, waiting for the answers at
+  // most as long as `waits` says.
+  TerminalDisplay(int tty_fd, const termios& found_settings, const TerminalEnvironment& environment,
+                  const AnswerWaits& waits = AnswerWaits{});
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -127,6 +126,7 @@ class TerminalDisplay : public Display {
   // The start-up queries are out and their last answer has not come yet.
   bool answers_outstanding_ = false;
   int64_t queries_sent_ns_ = 0;
+  AnswerWaits answer_waits_;
   KeyQueue early_keys_;                // typed while the start-up waited for answers
   std::vector<TerminalEvent> events_;  // the events being sorted, kept to reuse their storage
   uint64_t graphics_frames_written_ = 0;

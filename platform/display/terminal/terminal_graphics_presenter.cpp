@@ -81,7 +81,7 @@ bool TerminalGraphicsPresenter::Present(const VideoState& video, const std::arra
     }
   }
 
-  PictureLayout layout;
+  CellPictureLayout layout;
   layout.left_column = area_.left_column;
   layout.top_row = area_.top_row;
   layout.columns = area_.columns;

@@ -6,22 +6,20 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/display/display.h"
+#include "tests/support/child_processes.h"
 #include "tests/window/e2e/screen_checks.h"
 #include "tests/window/e2e/x_session.h"
 
 namespace window_e2e {
 namespace {
-
-// CPU the program may use from the moment it is told to end until it has ended: a tenth of a second at 100
-// ticks a second, with room for the sanitizers' checks at exit. A busy wait for any of the program's timeouts
-// would use more.
-constexpr long kEndingCpuTicksBound = 30;
 
 enum class Way { kWindowClose, kSignal, kKilledServer };
 
@@ -53,12 +51,6 @@ std::vector<std::string> StatFields(const std::string& pid_folder) {
   return fields;
 }
 
-long CpuTicks(pid_t pid) {
-  const std::vector<std::string> fields = StatFields(std::to_string(pid));
-  if (fields.size() < 13) return -1;
-  return std::atol(fields[11].c_str()) + std::atol(fields[12].c_str());  // utime and stime, fields 14 and 15
-}
-
 // Processes of the session the program led (it starts one of its own), zombies included.
 std::vector<std::string> ProcessesOfSession(pid_t session_id) {
   std::vector<std::string> left;
@@ -88,7 +80,7 @@ TEST_P(WindowRestoreMatrix, EndsWithTheDocumentedCodeWithoutSpinningOrLeavingAPr
   const pid_t pid = session.ProgramPid();
   ASSERT_GT(pid, 0);
 
-  const long ticks_before_the_end = CpuTicks(pid);
+  const int64_t cpu_ns_before_the_end = testing_support::CpuTimeNs(pid);
   switch (row.way) {
     case Way::kWindowClose:
       session.RequestClose(window);
@@ -102,18 +94,24 @@ TEST_P(WindowRestoreMatrix, EndsWithTheDocumentedCodeWithoutSpinningOrLeavingAPr
   }
   const auto end = session.WaitForProgramEnd(5000);
   if (!end) {
-    const long ticks = CpuTicks(pid);
+    const int64_t cpu_ns = testing_support::CpuTimeNs(pid);
     session.WaitForProgramEnd(500);
-    FAIL() << "the program did not end; CPU ticks in the last half second: " << CpuTicks(pid) - ticks;
+    FAIL() << "the program did not end; CPU milliseconds in the last half second: "
+           << (testing_support::CpuTimeNs(pid) - cpu_ns) / 1e6;
   }
   const int exit_code = end->exited ? end->exit_code : 128 + end->signal_number;
   EXPECT_EQ(exit_code, row.exit_code);
   EXPECT_TRUE(end->exited || end->signal_number == row.signal_number);
 
-  ASSERT_GE(ticks_before_the_end, 0);
-  const long ending_ticks = end->cpu_ticks - ticks_before_the_end;
-  std::printf("%s: CPU ticks over the ending %ld\n", row.name, ending_ticks);
-  EXPECT_LE(ending_ticks, kEndingCpuTicksBound);
+  // A busy wait uses the CPU for as long as it waits; the ending's own work (closing the windows and the
+  // connection, the sanitizers' checks at exit) is a small part of the work of the start (connecting, opening the
+  // window, drawing the welcome page and the first frames of the show). Both are work, so they keep their
+  // proportion on a slow machine and under load.
+  ASSERT_GT(cpu_ns_before_the_end, 0);
+  const int64_t ending_cpu_ns = end->cpu_ns - cpu_ns_before_the_end;
+  std::printf("%s: CPU milliseconds over the start %.1f, over the ending %.1f\n", row.name, cpu_ns_before_the_end / 1e6,
+              ending_cpu_ns / 1e6);
+  EXPECT_LE(ending_cpu_ns, cpu_ns_before_the_end) << "the ending took more CPU than the whole start";
 
   EXPECT_EQ(ProcessesOfSession(pid), std::vector<std::string>{}) << "processes left behind";
 }

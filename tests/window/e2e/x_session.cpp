@@ -96,10 +96,9 @@ std::optional<ProgramEnd> XSession::WaitForProgramEnd(int timeout_ms) {
     if (wait4(program_pid_, &status, WNOHANG, &usage) == program_pid_) {
       program_pid_ = -1;
       ProgramEnd end;
-      const long ticks_per_second = sysconf(_SC_CLK_TCK);
-      const long cpu_us = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1'000'000L + usage.ru_utime.tv_usec +
-                          usage.ru_stime.tv_usec;
-      end.cpu_ticks = cpu_us * ticks_per_second / 1'000'000L;
+      const int64_t cpu_us = (int64_t{usage.ru_utime.tv_sec} + usage.ru_stime.tv_sec) * 1'000'000 +
+                             usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+      end.cpu_ns = cpu_us * 1'000;
       end.exited = WIFEXITED(status);
       end.exit_code = end.exited ? WEXITSTATUS(status) : -1;
       end.signal_number = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

@@ -36,7 +36,7 @@ struct ProgramEnd {
   bool exited = false;
   int exit_code = -1;
   int signal_number = 0;
-  long cpu_ticks = -1;  // the CPU time the program used in all, in clock ticks
+  int64_t cpu_ns = -1;  // the CPU time the program used in all, every thread's
 };
 
 class XSession {
