@@ -61,9 +61,13 @@ SequenceFrame::Step SequenceFrame::Take(unsigned char byte) {
       return Step::kMayEnd;
     case State::kControlSequenceFirst:
       // ESC [ [ letter (the Linux console) and ESC [ M and three bytes (X10 mouse) have a length of their own.
-      if (byte == '[' || byte == 'M') {
+      if (byte == '[') {
         state_ = State::kShort;
-        return Step::kMayEnd;
+        return Step::kHeld;
+      }
+      if (byte == 'M') {
+        state_ = State::kMouseReport;
+        return Step::kHeld;
       }
       state_ = State::kParameters;
       return Take(byte);
@@ -91,6 +95,8 @@ SequenceFrame::Step SequenceFrame::Take(unsigned char byte) {
         return Step::kHeld;
       }
       return Grow(State::kDiscardingString, kLongestStringBytes);
+    case State::kMouseReport:
+      return ++body_bytes_ < 3 ? Step::kHeld : Step::kMayEnd;
     case State::kStringEscape:
     case State::kShort:
       return Step::kMayEnd;

@@ -50,7 +50,8 @@ class SequenceFrame {
     kSingleShift,                // ESC O and digits
     kString,                     // ESC P, ESC ], ESC _, ESC ^ or ESC X and a body
     kStringEscape,               // ... and an escape, which may begin its terminator
-    kShort,                      // a sequence of a few bytes (UTF-8, mouse reports, the Linux console's keys)
+    kMouseReport,                // ESC [ M and up to three bytes
+    kShort,                      // a sequence of a few bytes (UTF-8, the Linux console's keys)
     kDiscardingControlSequence,  // past the cap, until the final byte
     kDiscardingSingleShift,      // past the cap, until the letter
     kDiscardingString,           // past the cap, until BEL, CAN, SUB or ST
