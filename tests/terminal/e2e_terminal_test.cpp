@@ -713,4 +713,24 @@ TEST(TerminalEndToEnd, AnEndlessStringTypesNothingOfItsTail) {
   EXPECT_EQ(terminal.Model().RowText(3).substr(0, 34), kFarewell);
 }
 
+// The answer to the start-up's attributes query over a slow line, late and in two pieces 150 ms apart: the rest is
+// waited for once its introducer came, and none of it is typed (its "2" would start the show in 640x480, and the
+// key after it end the show).
+TEST(TerminalEndToEnd, AnAnswerInPiecesFarApartTypesNothing) {
+  SilentTerminal terminal("xterm-256color", "C");
+  ASSERT_TRUE(terminal.Started());
+  ASSERT_TRUE(terminal.ReadUntil([](const ScreenModel& model) { return model.CursorRow() == 14; }, kScreenTimeoutMs))
+      << "no welcome page";
+  terminal.Type("\x1b[?6");
+  terminal.ReadUntil([](const ScreenModel&) { return false; }, 150);
+  terminal.Type("2;22c");
+  terminal.ReadUntil([](const ScreenModel&) { return false; }, 1000);
+  ASSERT_TRUE(terminal_testing::ProcessAlive(terminal.Pid())) << "the answer's keys started the show and ended it";
+  EXPECT_FALSE(terminal.Model().OnAlternateScreen()) << "the answer's 2 started the show";
+  EXPECT_EQ(terminal.Model().RowText(21).substr(0, 80), Padded(kWelcomeRows[19]));
+  terminal.Type("5");
+  EXPECT_EQ(terminal.ExitCode(kScreenTimeoutMs), 0);
+  EXPECT_EQ(terminal.Model().RowText(3).substr(0, 34), kFarewell);
+}
+
 }  // namespace
