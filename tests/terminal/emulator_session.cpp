@@ -219,6 +219,8 @@ LightRuns MeasureLightRuns(const EmulatorSession& session, const testing_support
     const auto end_run = [&] {
       if (run_length == 0) return;
       ++measured.runs;
+      if (measured.leftmost_column < 0) measured.leftmost_column = column;
+      measured.rightmost_column = column;
       if (run_length > 1) ++measured.taller_than_a_half;
       run_length = 0;
     };

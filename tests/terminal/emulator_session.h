@@ -114,6 +114,8 @@ bool ShowsTextPage(const EmulatorSession& session, const testing_support::Screen
 struct LightRuns {
   int runs = 0;
   int taller_than_a_half = 0;
+  int leftmost_column = -1;  // the columns that the lights span, -1 without lights
+  int rightmost_column = -1;
 };
 LightRuns MeasureLightRuns(const EmulatorSession& session, const testing_support::Screenshot& shot);
 // Whether `colour` is one a VGA card puts out: each 8-bit level the expansion of a 6-bit DAC component.

@@ -79,7 +79,7 @@ TEST(PictureArea, FillsTheTerminalAtFourToThreeCentred) {
   const TerminalSize sizes[] = {{200, 60}, {80, 24}, {80, 25}, {300, 50}, {50, 100}, {133, 41}, {1, 1}, {2, 1}};
   for (const TerminalSize size : sizes) {
     for (const bool half_blocks : {true, false}) {
-      const PictureArea area = platform::FitPictureArea(size, half_blocks);
+      const PictureArea area = platform::FitPictureArea(size, half_blocks, 1024, 768);
       const std::string name = std::to_string(size.columns) + "x" + std::to_string(size.rows);
       EXPECT_LE(area.left_column + area.columns, size.columns) << name;
       EXPECT_LE(area.top_row + area.rows, size.rows) << name;
@@ -96,6 +96,55 @@ TEST(PictureArea, FillsTheTerminalAtFourToThreeCentred) {
       }
     }
   }
+}
+
+// However large the terminal, a grid pixel is never finer than a picture pixel: the grid, and with it the memory
+// and the work of a frame, stays within the mode's own size, and the picture stays centred at 4:3.
+TEST(PictureArea, OnHugeTerminalsTheGridStaysWithinThePicturesPixels) {
+  const TerminalSize sizes[] = {{10000, 10000}, {40000, 60000}, {65535, 65535}, {65535, 30}, {400, 300}, {700, 60}};
+  const struct { int width, height; } pictures[] = {{320, 200}, {640, 480}, {800, 600}, {1024, 768}};
+  for (const TerminalSize size : sizes) {
+    for (const auto& picture : pictures) {
+      for (const bool half_blocks : {true, false}) {
+        const PictureArea area = platform::FitPictureArea(size, half_blocks, picture.width, picture.height);
+        const std::string name = std::to_string(picture.width) + "x" + std::to_string(picture.height) + " on " +
+                                 std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                                 (half_blocks ? " with half blocks" : "");
+        EXPECT_LE(area.grid_width, picture.width) << name;
+        EXPECT_LE(area.grid_height, picture.height) << name;
+        EXPECT_EQ(area.grid_height, half_blocks ? area.rows * 2 : area.rows) << name;
+        EXPECT_LE(std::abs((size.columns - area.columns - area.left_column) - area.left_column), 1) << name;
+        EXPECT_LE(std::abs((size.rows - area.rows - area.top_row) - area.top_row), 1) << name;
+        const double shape = static_cast<double>(area.columns) / (2.0 * area.rows);
+        EXPECT_NEAR(shape, 4.0 / 3.0, 4.0 / 3.0 * 0.02) << name;
+        // The largest such area: it meets the terminal's sides, its top and bottom, or the picture's pixels.
+        EXPECT_TRUE(area.columns >= size.columns - 1 || area.rows >= size.rows - 1 ||
+                    area.grid_width >= picture.width - 2 || area.grid_height >= picture.height - 2)
+            << name;
+      }
+    }
+  }
+}
+
+// On a terminal of 40000x60000 cells a frame is as small as on any terminal the picture fills, and centred.
+TEST(GraphicsRenderer, AHugeTerminalGetsThePictureCentredInBoundedBytes) {
+  GraphicsRenderer renderer(TerminalCapabilities{ColourDepth::kTrueColour, true});
+  const TerminalSize size{40000, 60000};
+  VideoState video = BlackPicture(320, 200);
+  video.palette[7] = PaletteColour{63, 63, 63};
+  Plot(video, 0, 0, 7);
+  std::string out;
+  ASSERT_TRUE(renderer.Render(video, video.palette, size, out));
+  EXPECT_LT(out.size(), 1000u);
+  const PictureArea area = platform::FitPictureArea(size, true, 320, 200);
+  // The one lit pixel, at the picture's top left corner, is written in the cell at the area's top left corner.
+  const std::string move_to_corner =
+      "\x1b[" + std::to_string(area.top_row + 1) + ";" + std::to_string(area.left_column + 1) + "H";
+  EXPECT_NE(out.find(move_to_corner), std::string::npos) << out;
+  out.clear();
+  Plot(video, 319, 199, 7);
+  EXPECT_TRUE(renderer.Render(video, video.palette, size, out));
+  EXPECT_LT(out.size(), 1000u);
 }
 
 TEST(BrightestDownscaler, SingleLitPixelKeepsItsColourAnywhere) {
@@ -229,7 +278,7 @@ TEST(TerminalGraphicsPresenter, LitPixelShowsInItsHalfOfTheCell) {
   presenter.Present(video, video.palette, {200, 60}, out);
   model.Apply(out);
 
-  const PictureArea area = platform::FitPictureArea({200, 60}, true);
+  const PictureArea area = platform::FitPictureArea({200, 60}, true, 320, 200);
   const struct { int x, y; } places[] = {{0, 0}, {319, 199}, {160, 1}, {100, 150}};
   for (const auto& place : places) {
     VideoState lit = video;
@@ -293,7 +342,7 @@ TEST(TerminalGraphicsPresenter, BackgroundFlashCoversTheWholeAreaAndGoesAgain) {
   std::string out;
   presenter.Present(video, video.palette, {80, 24}, out);
   model.Apply(out);
-  const PictureArea area = platform::FitPictureArea({80, 24}, true);
+  const PictureArea area = platform::FitPictureArea({80, 24}, true, 320, 200);
 
   video.palette[0] = PaletteColour{30, 10, 50};
   out.clear();
@@ -340,7 +389,7 @@ TEST(TerminalGraphicsPresenter, WithoutUtf8OnePixelACellInBackgroundColours) {
   }
   const auto pixels = PixelsNotOf(model, 80, 24, Rgb(PaletteColour{0, 0, 0}));
   ASSERT_EQ(pixels.size(), 2u);  // the cell's one colour, seen as both halves
-  const PictureArea area = platform::FitPictureArea({80, 24}, false);
+  const PictureArea area = platform::FitPictureArea({80, 24}, false, 320, 200);
   EXPECT_EQ(pixels[0].column, area.left_column + area.columns - 1);
   EXPECT_EQ(pixels[0].row, area.top_row);
 }

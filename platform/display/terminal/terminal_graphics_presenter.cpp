@@ -8,10 +8,13 @@
 
 namespace platform {
 
-PictureArea FitPictureArea(TerminalSize size, bool half_blocks) {
-  // Measured in cell widths: a cell is one wide and two tall.
-  const int available_width = std::max(size.columns, 1);
-  const int available_height = std::max(size.rows, 1) * 2;
+PictureArea FitPictureArea(TerminalSize size, bool half_blocks, int picture_width, int picture_height) {
+  // Measured in cell widths: a cell is one wide and two tall, a grid pixel one wide and one (half blocks) or two tall.
+  // The grid goes no finer than the picture's pixels, so that a frame's memory and work are bounded by the mode,
+  // however large the terminal.
+  const int grid_pixel_height = half_blocks ? 1 : 2;
+  const int available_width = std::min(std::max(size.columns, 1), std::max(picture_width, 1));
+  const int available_height = std::min(std::max(size.rows, 1) * 2, std::max(picture_height, 1) * grid_pixel_height);
   int width = std::min(available_width, available_height * 4 / 3);
   width = std::max(width, 1);
   int height = std::max(width * 3 / 4, 1);
@@ -20,13 +23,8 @@ PictureArea FitPictureArea(TerminalSize size, bool half_blocks) {
   PictureArea area;
   area.grid_width = width;
   area.columns = width;
-  if (half_blocks) {
-    area.rows = std::max(height / 2, 1);
-    area.grid_height = area.rows * 2;
-  } else {
-    area.rows = std::max(height / 2, 1);
-    area.grid_height = area.rows;
-  }
+  area.rows = std::max(height / 2, 1);
+  area.grid_height = half_blocks ? area.rows * 2 : area.rows;
   area.left_column = (std::max(size.columns, 1) - area.columns) / 2;
   area.top_row = (std::max(size.rows, 1) - area.rows) / 2;
   return area;
@@ -56,7 +54,7 @@ bool TerminalGraphicsPresenter::Present(const VideoState& video, const std::arra
     configured_size_ = size;
     configured_width_ = video.graphics_width;
     configured_height_ = video.graphics_height;
-    area_ = FitPictureArea(size, half_blocks_);
+    area_ = FitPictureArea(size, half_blocks_, video.graphics_width, video.graphics_height);
     downscaler_.Configure(video.graphics_width, video.graphics_height, area_.grid_width, area_.grid_height);
     whole_repaint_ = true;
   }

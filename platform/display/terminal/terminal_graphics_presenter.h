@@ -26,8 +26,9 @@ struct PictureArea {
   int grid_height = 1;  // picture pixels down: two a row with half blocks
 };
 
-// The largest 4:3 area of a terminal of `size`, centred, with cells twice as tall as wide.
-PictureArea FitPictureArea(TerminalSize size, bool half_blocks);
+// The largest 4:3 area of a terminal of `size`, centred, with cells twice as tall as wide, whose grid has at most
+// the picture's `picture_width` x `picture_height` pixels.
+PictureArea FitPictureArea(TerminalSize size, bool half_blocks, int picture_width, int picture_height);
 
 class TerminalGraphicsPresenter {
  public:
