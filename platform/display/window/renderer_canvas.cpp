@@ -30,13 +30,9 @@ bool RendererCanvas::MakeTexture(int width, int height) {
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   pixels_.assign(static_cast<size_t>(width) * height, 0);
   surface_ = PixelSurface{pixels_.data(), width, height, width, kTextureFormat};
-  // The texture holds the picture one to one; the renderer does the scaling.
-  layout_ = PictureLayout{};
-  layout_.source_width = width;
-  layout_.source_height = height;
-  layout_.rect = ScreenRect{0, 0, width, height};
-  layout_.columns = ScaleAxis(width, 0, width);
-  layout_.rows = ScaleAxis(height, 0, height);
+  // The texture holds the picture one to one; the renderer does the scaling. Every presenter's tables are laid out,
+  // the text page's sharp-bilinear ones too.
+  layout_ = LayOutPictureIn(width, height, ScreenRect{0, 0, width, height});
   return true;
 }
 

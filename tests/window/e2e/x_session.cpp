@@ -26,7 +26,7 @@ void PauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(20))
 
 }  // namespace
 
-XSession::XSession(int width, int height) : server_({{width, height}}) {
+XSession::XSession(int width, int height, int depth_bits) : server_({{width, height}}, depth_bits) {
   char folder[] = "/tmp/dazzle-window-e2e-XXXXXX";
   if (mkdtemp(folder) != nullptr) work_folder_ = folder;
 }
