@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/screenshot_files.h"
 #include "tests/window/e2e/screen_checks.h"
@@ -26,17 +27,18 @@ void KeepScreenshotIfAsked(const Screenshot& shot, const std::string& name) {
   if (folder != nullptr) testing_support::SaveAsPng(shot, std::string(folder) + "/dazzle-" + name + ".png");
 }
 
-// The most common colour inside `box` and how many of its pixels it takes.
-std::pair<uint32_t, int> CommonestInside(const Screenshot& shot, const Box& box) {
+// The colours inside `box`, the most common first.
+std::vector<uint32_t> ColoursByCountInside(const Screenshot& shot, const Box& box) {
   std::map<uint32_t, int> counts;
   for (int y = box.y; y < box.y + box.height; ++y) {
     for (int x = box.x; x < box.x + box.width; ++x) ++counts[shot.At(x, y)];
   }
-  std::pair<uint32_t, int> commonest{0, 0};
-  for (const auto& [colour, count] : counts) {
-    if (count > commonest.second) commonest = {colour, count};
-  }
-  return commonest;
+  std::vector<std::pair<int, uint32_t>> by_count;
+  for (const auto& [colour, count] : counts) by_count.emplace_back(count, colour);
+  std::sort(by_count.rbegin(), by_count.rend());
+  std::vector<uint32_t> colours;
+  for (const auto& entry : by_count) colours.push_back(entry.second);
+  return colours;
 }
 
 TEST_P(ScreenDepth, EveryModeAndPageShowsInTheColoursOfTheDepth) {
@@ -49,8 +51,13 @@ TEST_P(ScreenDepth, EveryModeAndPageShowsInTheColoursOfTheDepth) {
       << "no window named Dazzle Beads appeared: " << session.ProgramErrorOutput();
   const auto welcome = [&](const Screenshot& s) { return WelcomePageShownAtDepth(s, depth_bits); };
   const std::optional<Screenshot> page_shot = session.WaitForScreen(welcome);
-  ASSERT_TRUE(page_shot) << "the welcome page did not appear: "
-                         << testing_support::DescribeColours(session.TakeScreenshot());
+  if (!page_shot) {
+    const std::optional<ProgramEnd> end = session.WaitForProgramEnd(100);
+    FAIL() << "the welcome page did not appear: " << testing_support::DescribeColours(session.TakeScreenshot())
+           << (!end          ? ""
+               : end->exited ? "; the program ended with exit code " + std::to_string(end->exit_code)
+                             : "; the program ended by signal " + std::to_string(end->signal_number));
+  }
   KeepScreenshotIfAsked(*page_shot, "welcome-page-" + std::to_string(depth_bits) + "-bit");
 
   // The page fills the 4:3 picture on black, magenta around the yellow text, in no colour the depth cannot hold.
@@ -61,10 +68,11 @@ TEST_P(ScreenDepth, EveryModeAndPageShowsInTheColoursOfTheDepth) {
   EXPECT_EQ(page.width, picture.width);
   EXPECT_EQ(page.height, picture.height);
   EXPECT_EQ(page_shot->At(picture.x + picture.width / 2, picture.y / 2), kBlack);
-  EXPECT_EQ(CommonestInside(*page_shot, page).first, shown(kMagenta));
+  const std::vector<uint32_t> page_colours = ColoursByCountInside(*page_shot, page);
+  ASSERT_GE(page_colours.size(), 2u);
+  EXPECT_EQ(page_colours[0], shown(kMagenta)) << testing_support::DescribeColours(*page_shot);
+  EXPECT_EQ(page_colours[1], shown(kYellow)) << testing_support::DescribeColours(*page_shot);
   const Box title_row{page.x, CellBox(page, 1, 3).y, page.width, CellBox(page, 1, 3).height};
-  EXPECT_EQ(CommonestInside(*page_shot, CellBox(page, 30, 3)).first, shown(kYellow))
-      << testing_support::DescribeColours(*page_shot);
   EXPECT_GT(CountInside(*page_shot, title_row, shown(kYellow)), 500);
 
   // Each mode's show lights pixels inside the picture only, and B brings the page back.
@@ -74,6 +82,7 @@ TEST_P(ScreenDepth, EveryModeAndPageShowsInTheColoursOfTheDepth) {
     const std::optional<Screenshot> show = session.WaitForScreen(
         [&](const Screenshot& s) { return BoundingBoxOf(s, shown(kMagenta)).width == 0 && LitPixels(s) > 20; });
     ASSERT_TRUE(show) << "no show: " << session.ProgramErrorOutput();
+    KeepScreenshotIfAsked(*show, std::string("show-mode-") + mode_key + "-" + std::to_string(depth_bits) + "-bit");
     const Box lit = LitBox(*show);
     EXPECT_GE(lit.x, picture.x);
     EXPECT_GE(lit.y, picture.y);
