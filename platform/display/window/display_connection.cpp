@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 std::atomic<bool> display_lost{false};
+std::atomic<bool> program_ending{false};
 
 // Xlib calls this first, from inside whichever call found the connection broken. Its own one prints and exits;
 // returning leaves the decision to the connection's exit handler.
@@ -45,10 +46,14 @@ int WatchDisplayConnection(SDL_Window* window) {
 
 void ReportDisplayLost() {
   if (display_lost.exchange(true)) return;
-  static const char kLine[] = "dazzle-beads: lost the connection to the desktop display\n";
-  [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  if (!program_ending.load()) {
+    static const char kLine[] = "dazzle-beads: lost the connection to the desktop display\n";
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  }
   WakeFromSignalHandler();
 }
+
+void NoteProgramEnding() { program_ending.store(true); }
 
 bool DisplayLost() { return display_lost.load(); }
 

@@ -11,6 +11,9 @@ namespace platform {
 int WatchDisplayConnection(SDL_Window* window);
 // Writes the one line about the lost display on standard error, once, remembers it and wakes the display's wait.
 void ReportDisplayLost();
+// The program is ending anyway (its last screen shown, then closed): a display lost from now on is remembered and
+// wakes the wait as before, but ReportDisplayLost writes no line, for nothing was cut short.
+void NoteProgramEnding();
 // True once the display connection was lost: nothing may talk to it any more.
 bool DisplayLost();
 

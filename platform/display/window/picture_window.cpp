@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "platform/display/window/x11/foreign_window.h"
+
 namespace platform {
 namespace {
 
@@ -53,6 +55,7 @@ PictureWindow OpenPictureWindow(WindowCanvasChoice choice, std::unique_ptr<Wayla
     why_not = SDL_GetError();
     return picture;
   }
+  WatchOwnWindow(picture.window);
   if (wayland == nullptr) wayland = WaylandConnection::Of(picture.window);
   picture.canvas = MakeWindowCanvas(picture.window, choice, wayland.get(), why_not);
   if (picture.canvas == nullptr) {

@@ -126,6 +126,10 @@ void XSession::RequestClose(unsigned long window) {
   XCloseDisplay(connection);
 }
 
+void XSession::DestroyWindow(unsigned long window) {
+  server_.RunTool({"xdotool", "windowclose", std::to_string(window)});
+}
+
 void XSession::Resize(unsigned long window, int width, int height) {
   server_.RunTool(
       {"xdotool", "windowsize", "--sync", std::to_string(window), std::to_string(width), std::to_string(height)});

@@ -65,6 +65,8 @@ class XSession {
   std::optional<ProgramEnd> WaitForProgramEnd(int timeout_ms = 10000);
   // Sends the window manager's close request (WM_DELETE_WINDOW) to `window`.
   void RequestClose(unsigned long window);
+  // Destroys `window` as another client may (xdotool windowclose), without asking its program.
+  void DestroyWindow(unsigned long window);
   // Resizes `window` as a window manager would.
   void Resize(unsigned long window, int width, int height);
   // Sends `signal_number` to the program.
