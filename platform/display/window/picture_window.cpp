@@ -55,7 +55,6 @@ PictureWindow OpenPictureWindow(WindowCanvasChoice choice, std::unique_ptr<Wayla
     why_not = SDL_GetError();
     return picture;
   }
-  WatchOwnWindow(picture.window);
   if (wayland == nullptr) wayland = WaylandConnection::Of(picture.window);
   picture.canvas = MakeWindowCanvas(picture.window, choice, wayland.get(), why_not);
   if (picture.canvas == nullptr) {
@@ -63,6 +62,8 @@ PictureWindow OpenPictureWindow(WindowCanvasChoice choice, std::unique_ptr<Wayla
     picture.window = nullptr;
     return picture;
   }
+  // Only now: a renderer may have made the X window anew for its visual, destroying the one before.
+  WatchOwnWindow(picture.window);
   if (ask_compositor && wayland != nullptr) {
     picture.canvas->ShowBlack();
     WaitUntilShown(*wayland, picture.window, kLongestFirstFrameWaitMs);
