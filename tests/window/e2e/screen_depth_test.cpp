@@ -41,6 +41,14 @@ std::vector<uint32_t> ColoursByCountInside(const Screenshot& shot, const Box& bo
   return colours;
 }
 
+// The welcome page as a 24-bit screen of the same size shows it.
+std::optional<Screenshot> WelcomePageAt24Bits() {
+  XSession session(kScreenWidth, kScreenHeight, 24);
+  if (!session.ServerRunning()) return std::nullopt;
+  session.StartProgram();
+  return session.WaitForScreen(WelcomePageShown);
+}
+
 TEST_P(ScreenDepth, EveryModeAndPageShowsInTheColoursOfTheDepth) {
   const int depth_bits = GetParam();
   const auto shown = [depth_bits](uint32_t colour) { return AsShownAtDepth(colour, depth_bits); };
@@ -74,6 +82,18 @@ TEST_P(ScreenDepth, EveryModeAndPageShowsInTheColoursOfTheDepth) {
   EXPECT_EQ(page_colours[1], shown(kYellow)) << testing_support::DescribeColours(*page_shot);
   const Box title_row{page.x, CellBox(page, 1, 3).y, page.width, CellBox(page, 1, 3).height};
   EXPECT_GT(CountInside(*page_shot, title_row, shown(kYellow)), 500);
+  // Above the cursor's row the page is the 24-bit screen's, pixel for pixel, cut to the depth: the same scaling
+  // (every stroke as thick as the others) and the same colours, blends between them included.
+  if (depth_bits != 24) {
+    const std::optional<Screenshot> reference = WelcomePageAt24Bits();
+    ASSERT_TRUE(reference) << "no welcome page on a 24-bit screen to compare with";
+    const int cursor_row_top = CellBox(page, 1, 15).y;
+    int differing = 0;
+    for (int y = page.y; y < cursor_row_top; ++y) {
+      for (int x = page.x; x < page.x + page.width; ++x) differing += page_shot->At(x, y) != shown(reference->At(x, y));
+    }
+    EXPECT_EQ(differing, 0) << "of " << page.width * (cursor_row_top - page.y) << " pixels";
+  }
 
   // Each mode's show lights pixels inside the picture only, and B brings the page back.
   for (const char* mode_key : {"1", "2", "3", "4"}) {
