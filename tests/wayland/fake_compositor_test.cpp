@@ -1,7 +1,8 @@
 // WAYLAND_DISPLAY naming a socket that is no compositor: one that stays
 // silent, sends random bytes, answers as a web server would, or closes at once.
 // The program says which socket and what it did, in one line on standard
-// error, then shows in the terminal when it has one, else ends with exit code 1.
+// error, then opens its window on X11 when DISPLAY is set too, else shows in
+// the terminal when it has one, else ends with exit code 1.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 
 #include "tests/support/child_processes.h"
 #include "tests/support/test_user.h"
+#include "tests/support/x_server.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace wayland_e2e {
@@ -175,6 +177,38 @@ TEST_P(FakeCompositorSocket, WithATerminalTheProgramSaysSoAndShowsInTheTerminal)
             0u)
       << errors;
   EXPECT_NE(errors.find("); the show runs in the terminal\n"), std::string::npos) << errors;
+}
+
+// With DISPLAY set beside it, the window opens on X11 instead, after the one line.
+TEST(FakeCompositorBesideX11, TheWindowOpensOnX11AfterOneLineAboutTheSocket) {
+  FakeCompositor compositor(Behaviour::kSilent);
+  ASSERT_TRUE(compositor.Listening());
+  testing_support::XServer x_server({{1024, 768}});
+  ASSERT_TRUE(x_server.Running()) << "Xvfb did not start";
+  const std::string errors_path = compositor.Path() + "-errors";
+  testing_support::Launch launch;
+  launch.arguments = {"setsid", "--wait", DAZZLE_BEADS_BINARY};
+  launch.environment = {"PATH=/usr/bin:/bin", "WAYLAND_DISPLAY=" + compositor.Path(),
+                        "DISPLAY=" + x_server.DisplayName(), "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
+  launch.error_path = errors_path;
+  const pid_t program = testing_support::StartProcess(launch);
+  ASSERT_GT(program, 0);
+  const unsigned long window = x_server.FindWindow("Dazzle Beads");
+  if (window != 0) {
+    x_server.Focus(window);
+    x_server.Key("5");
+  }
+  std::optional<testing_support::ProcessEnd> end;
+  TmuxSession::WaitFor([&] { return (end = testing_support::ReapIfEnded(program)).has_value(); }, 10000);
+  if (!end) testing_support::EndProcessGroup(program);
+  const std::string errors = testing_support::ReadTextFile(errors_path);
+  unlink(errors_path.c_str());
+  EXPECT_NE(window, 0u) << "no window on X11: " << errors;
+  ASSERT_TRUE(end) << "the program did not end after the farewell";
+  EXPECT_TRUE(end->exited) << "ended by signal " << end->signal_number;
+  EXPECT_EQ(end->exit_code, 0);
+  EXPECT_EQ(errors, "dazzle-beads: wayland: " + compositor.Path() +
+                        " is no Wayland compositor: it did not answer within 1000 ms\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
