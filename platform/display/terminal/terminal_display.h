@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/display/display.h"
-#include "platform/display/background_flash.h"
-#include "platform/display/terminal/frame_pacing.h"
+#include "platform/display/frame_clock.h"
+#include "platform/display/shown_state.h"
 #include "platform/display/terminal/graphics_renderer.h"
 #include "platform/display/terminal/key_decoder.h"
 #include "platform/display/terminal/output_queue.h"
@@ -34,8 +34,9 @@ struct TerminalOutputStatistics {
 
 class TerminalDisplay : public Display {
  public:
-  // The fewest nanoseconds between two frames, of the text page or the picture: at most 30 a second.
-  static constexpr int64_t kFrameIntervalNs = 1'000'000'000 / 30;
+  // The terminal's frame period, for the text page and the picture alike: 30 frames a second, which a terminal
+  // takes at the show's largest size.
+  static constexpr int64_t kFramePeriodNs = 1'000'000'000 / 30;
   // How long the end waits for answers to the start-up queries that are still to come, counted from the queries: a
   // terminal that answers after its settings are back would echo the answers to the screen.
   static constexpr int64_t kLateAnswerWaitNs = 500'000'000;
@@ -87,12 +88,10 @@ class TerminalDisplay : public Display {
   // True when `video` is shown on the graphics screen, false for the text page.
   bool ShowsGraphics(const VideoState& video) const;
   bool ScreenChangedSinceFrame(const VideoState& video) const;
-  // What the frame pacing needs to know at `now_ns` in a wait until `deadline_ns`.
-  FrameMoment Moment(const VideoState& video, int64_t now_ns, int64_t deadline_ns) const;
-  // Brings the terminal up to `video` with one frame begun at `now_ns`.
-  void DrawFrame(const VideoState& video, int64_t now_ns);
-  // Remembers a background flash, so that a flash shorter than a frame still shows.
-  void NoteBackgroundFlash(const VideoState& video);
+  // What the frame clock needs to know at `wall_ns` in a wait until `deadline_ns`.
+  FrameMoment Moment(const VideoState& video, int64_t wall_ns, int64_t deadline_ns) const;
+  // Brings the terminal up to `video` with one frame begun at `wall_ns`.
+  void DrawFrame(const VideoState& video, int64_t wall_ns);
   void UpdateEmergencyRestore(const HandBackPlace& place, bool force = false);
   EndRequest Vanished();
 
@@ -108,19 +107,14 @@ class TerminalDisplay : public Display {
   TextRenderer text_renderer_;
   GraphicsRenderer graphics_renderer_;
 
-  FramePacing pacing_{kFrameIntervalNs};
-  BackgroundFlash flash_;
+  FrameClock frame_clock_{kFramePeriodNs};
+  ShownState shown_;
 
   bool graphics_screen_open_ = false;
   bool graphics_whole_needed_ = true;
   bool text_whole_needed_ = true;
   bool vanished_ = false;
   bool shut_down_ = false;
-  uint64_t shown_text_generation_ = 0;
-  uint64_t shown_palette_generation_ = 0;
-  uint64_t shown_plot_count_ = 0;
-  uint64_t shown_picture_epoch_ = 0;
-  std::array<PaletteColour, 256> frame_palette_{};
   std::string frame_bytes_;  // the frame being made, kept to reuse its storage
   HandBackPlace restore_place_;
   bool restore_on_alternate_ = false;
