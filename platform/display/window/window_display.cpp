@@ -1,6 +1,6 @@
-// Presenting, input and sleeping of the window display. The waits are the
-// one paced wait; the window sleeps in poll() on the display connection and
-// the signal wake pipe against an absolute deadline.
+// Presenting, input and sleeping of the window display. The waits follow the
+// frame clock; the window sleeps in poll() on the display connection and the
+// signal wake pipe against an absolute deadline.
 #include "platform/display/window/window_display.h"
 
 #include <poll.h>
@@ -24,11 +24,13 @@ constexpr int kLongestSdlWaitMs = 10;
 // The frame rate when the desktop does not say its own.
 constexpr int kUsualRefreshRateHz = 60;
 
+// The refresh period of the monitor under the picture, as the desktop reports it (X11: RandR's mode of that output).
 int64_t FramePeriodNs(SDL_Window* window) {
   SDL_DisplayMode mode{};
-  const int refresh_rate_hz =
-      SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : kUsualRefreshRateHz;
-  return 1'000'000'000 / refresh_rate_hz;
+  const int display_index = SDL_GetWindowDisplayIndex(window);
+  const bool known =
+      display_index >= 0 && SDL_GetDesktopDisplayMode(display_index, &mode) == 0 && mode.refresh_rate > 0;
+  return 1'000'000'000 / (known ? mode.refresh_rate : kUsualRefreshRateHz);
 }
 
 timespec TimespecFromNs(int64_t duration_ns) {
@@ -54,7 +56,7 @@ WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConne
       opened_ns_(MonotonicNowNs()),
       idle_inhibit_(std::make_unique<IdleInhibit>(picture_.window, wayland_.get())),
       black_windows_(options.canvas, wayland_.get()),
-      pacing_(FramePeriodNs(picture_.window)) {
+      frame_clock_(FramePeriodNs(picture_.window)) {
   picture_.canvas->CountPushesInto(options_.counts);
   if (!picture_.foreign) black_windows_.OpenAllBut(picture_.display_index);
   StartDirectDrawing();
@@ -72,7 +74,7 @@ void WindowDisplay::StartDirectDrawing() {
 
 WindowDisplay::~WindowDisplay() { Close(); }
 
-int64_t WindowDisplay::NowNs() { return MonotonicNowNs(); }
+int64_t WindowDisplay::NowNs() { return frame_clock_.ProgramNowNs(MonotonicNowNs()); }
 
 EndRequest WindowDisplay::PendingEnd() {
   if (const int signal_number = CaughtTerminationSignal(); signal_number != 0)
@@ -81,10 +83,6 @@ EndRequest WindowDisplay::PendingEnd() {
   // A screen saver's window destroyed under it is the daemon's way of ending it, as a close is the user's.
   if (close_requested_ || ForeignWindowGone()) return EndRequest{true, 0, 0};
   return {};
-}
-
-void WindowDisplay::NoteBackgroundFlash(const VideoState& video) {
-  if (video.mode == ScreenMode::kGraphics) flash_.Note(video.palette[0]);
 }
 
 void WindowDisplay::Present(const VideoState& video) {
@@ -100,10 +98,8 @@ void WindowDisplay::Present(const VideoState& video) {
   if (!canvas.BeginFrame(width, height)) return;
   const PixelSurface& surface = canvas.Surface();
   const PictureLayout& layout = canvas.Layout();
-  if (canvas.Fresh() || video.mode != shown_mode_ || width != shown_width_ || height != shown_height_) {
-    shown_mode_ = video.mode;
-    shown_width_ = width;
-    shown_height_ = height;
+  if (canvas.Fresh() || shown_.PictureChanged(video)) {
+    shown_.PictureShown(video);
     dirty_.Reset(surface.width, surface.height);
     dirty_.MarkAll();
     text_presenter_.Invalidate();
@@ -116,21 +112,14 @@ void WindowDisplay::Present(const VideoState& video) {
   if (text) {
     const int64_t elapsed_ns = NowNs() - opened_ns_;
     text_presenter_.Present(video, elapsed_ns, surface, layout, dirty_);
-    shown_phases_ = PhasesAt(elapsed_ns);
-  } else if (width > 0 && height > 0) {
-    frame_palette_ = video.palette;
-    // A flash of the background that ended between frames still gets one frame.
-    frame_palette_[0] = flash_.BackgroundForFrame(video.palette[0]);
+    shown_.TextShown(video, PhasesAt(elapsed_ns));
+  } else if (const Palette& palette = shown_.GraphicsShown(video); width > 0 && height > 0) {
     if (options_.repaint_everything_each_present) {
-      full_repaint_presenter_.Present(video, frame_palette_, surface, layout, dirty_);
-    } else if (!x11_presenter_ || !x11_presenter_->Present(video, frame_palette_, surface, layout, dirty_)) {
-      graphics_presenter_.Present(video, frame_palette_, surface, layout, dirty_);
+      full_repaint_presenter_.Present(video, palette, surface, layout, dirty_);
+    } else if (!x11_presenter_ || !x11_presenter_->Present(video, palette, surface, layout, dirty_)) {
+      graphics_presenter_.Present(video, palette, surface, layout, dirty_);
     }
   }
-  shown_text_generation_ = video.text_generation;
-  shown_palette_generation_ = video.palette_generation;
-  shown_plot_count_ = video.plots.plot_count;
-  shown_picture_epoch_ = video.plots.whole_picture_epoch;
   canvas.EndFrame(dirty_);
   if (options_.counts != nullptr) CountPresent(requests_before, drawn_pixels_before);
 }
@@ -283,22 +272,15 @@ void WindowDisplay::CollectEvents(KeyQueue& keys) {
   black_windows_.ShowOwed();
 }
 
-bool WindowDisplay::ChangePending(const VideoState& video, int64_t now_ns) {
+bool WindowDisplay::ChangePending(const VideoState& video, int64_t clock_ns) {
   if (closed_ || DisplayLost()) return false;
   if (picture_.canvas->FrameOwed() || !dirty_.Empty()) return true;
-  const bool text = video.mode == ScreenMode::kText;
-  if (video.mode != shown_mode_ || (text ? kTextPictureWidth : video.graphics_width) != shown_width_ ||
-      (text ? kTextPictureHeight : video.graphics_height) != shown_height_) {
-    return true;
-  }
-  if (text) return video.text_generation != shown_text_generation_ || !(PhasesAt(now_ns - opened_ns_) == shown_phases_);
-  return flash_.NeedsFrame() || video.palette_generation != shown_palette_generation_ ||
-         video.plots.plot_count != shown_plot_count_ || video.plots.whole_picture_epoch != shown_picture_epoch_;
+  return shown_.Changed(video, PhasesAt(clock_ns - opened_ns_));
 }
 
-int64_t WindowDisplay::NextChangeByItselfNs(const VideoState& video, int64_t now_ns) {
+int64_t WindowDisplay::NextChangeByItselfNs(const VideoState& video, int64_t clock_ns) const {
   if (video.mode != ScreenMode::kText) return -1;
-  return opened_ns_ + NextPhaseChangeNs(now_ns - opened_ns_);
+  return opened_ns_ + NextPhaseChangeNs(clock_ns - opened_ns_);
 }
 
 WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
@@ -359,24 +341,45 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
   return Wake::kActivity;
 }
 
-EndRequest WindowDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
-  NoteBackgroundFlash(video);
-  return pacing_.Wait(*this, video, std::max<int64_t>(deadline_ns, 0), false, keys);
+// Input is collected as the last thing before every sleep: a present may read events off the connection into a
+// client-side queue, where a sleep on the connection's descriptor cannot see them.
+EndRequest WindowDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys) {
+  shown_.NoteBackground(video);
+  for (;;) {
+    if (EndRequest end = PendingEnd(); end.requested) return end;
+    const int64_t wall_ns = MonotonicNowNs();
+    const int64_t clock_ns = frame_clock_.ProgramNowNs(wall_ns);
+    const bool change_pending = ChangePending(video, clock_ns);
+    const FrameStep step = frame_clock_.Next(
+        FrameMoment{wall_ns, deadline_ns, NextChangeByItselfNs(video, clock_ns), change_pending, true});
+    if (step.kind == FrameStep::Kind::kDraw) {
+      Present(video);
+      frame_clock_.FrameDrawn(wall_ns, MonotonicNowNs());
+    }
+    CollectInput(keys);
+    if (EndRequest end = PendingEnd(); end.requested) return end;
+    if (step.kind == FrameStep::Kind::kReturn || (until_key && !keys.empty())) return {};
+    // An expose or a resize that came with the input asks for a frame before the sleep.
+    if (step.kind == FrameStep::Kind::kDraw || (!change_pending && ChangePending(video, NowNs()))) continue;
+    // A signal returns at once so that the run time can collect what it queued.
+    if (Sleep(step.wake_ns) == Wake::kSignal) return PendingEnd();
+  }
 }
 
-EndRequest WindowDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
-  NoteBackgroundFlash(video);
-  return pacing_.Wait(*this, video, PacedWait::kNoDeadline, true, keys);
+EndRequest WindowDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
+  return Wait(video, std::max<int64_t>(deadline_ns, 0), false, keys);
 }
+
+EndRequest WindowDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) { return Wait(video, -1, true, keys); }
 
 EndRequest WindowDisplay::PollKeys(const VideoState& video, KeyQueue& keys) {
-  NoteBackgroundFlash(video);
+  shown_.NoteBackground(video);
   CollectEvents(keys);
   return PendingEnd();
 }
 
 GraphicsOffer WindowDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/) {
-  flash_.Forget();
+  shown_.Forget();
   HoldOffScreenSaver(true);
   // Every size is scaled into the 4:3 picture, so every size is offered.
   return GraphicsOffer::kOffered;
@@ -400,7 +403,7 @@ void WindowDisplay::Shutdown(const VideoState& video) {
   HoldOffScreenSaver(false);
   if (options_.keep_last_screen && !PendingEnd().requested) {
     KeyQueue pressed;
-    pacing_.Wait(*this, video, NowNs() + kLastScreenShownNs, true, pressed);
+    Wait(video, NowNs() + kLastScreenShownNs, true, pressed);
   }
   Close();
 }

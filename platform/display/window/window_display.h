@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/display/background_flash.h"
 #include "platform/display/display.h"
-#include "platform/display/paced_wait.h"
+#include "platform/display/frame_clock.h"
 #include "platform/display/render/dirty_tiles.h"
 #include "platform/display/render/full_repaint_presenter.h"
 #include "platform/display/render/graphics_presenter.h"
 #include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/render/text_presenter.h"
+#include "platform/display/shown_state.h"
 #include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/open_window_display.h"
@@ -28,8 +28,8 @@
 
 namespace platform {
 
-// Every wait goes through one PacedWait; the picture's window is the screen it paces.
-class WindowDisplay : public Display, private PacedScreen {
+// Every wait goes through one loop on the frame clock, with the picture's window as its screen.
+class WindowDisplay : public Display {
  public:
   // Takes over `picture`, opened full screen, and `wayland`, the desktop's Wayland connection (or nullptr);
   // `display_fd` is the display connection to wait on, or -1 to let SDL wait.
@@ -46,13 +46,23 @@ class WindowDisplay : public Display, private PacedScreen {
   void Shutdown(const VideoState& video) override;
 
  private:
-  // What the paced wait asks of the window.
-  EndRequest PendingEnd() override;
-  void CollectInput(KeyQueue& keys) override;
-  bool ChangePending(const VideoState& video, int64_t now_ns) override;
-  int64_t NextChangeByItselfNs(const VideoState& video, int64_t now_ns) override;
-  void Present(const VideoState& video) override;
-  Wake Sleep(int64_t wake_ns) override;
+  enum class Wake { kDeadline, kActivity, kSignal };
+
+  // Waits until `deadline_ns` (negative: no limit), or with `until_key` also until `keys` is not empty; returns early
+  // after a signal or when the display asks to end.
+  EndRequest Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys);
+  // The end the display asks for (termination signal, closed window, lost connection), or none.
+  EndRequest PendingEnd();
+  // Takes everything the desktop sent so far (keys into `keys`, exposes, resizes) when some can be waiting.
+  void CollectInput(KeyQueue& keys);
+  // True when the window does not show `video` as it looks at `clock_ns` of the program's clock.
+  bool ChangePending(const VideoState& video, int64_t clock_ns);
+  // The first moment after `clock_ns` at which `video` looks different by itself (a blink phase), or -1.
+  int64_t NextChangeByItselfNs(const VideoState& video, int64_t clock_ns) const;
+  // Brings the window up to `video`; may read input off the connection as a side effect.
+  void Present(const VideoState& video);
+  // Sleeps until `wake_ns` of the wall clock (negative: no limit), new input on the connection, or a signal.
+  Wake Sleep(int64_t wake_ns);
 
   void NoteWindowEvent(const SDL_WindowEvent& event);
   void NoteDisplayEvent(const SDL_DisplayEvent& event);
@@ -60,7 +70,6 @@ class WindowDisplay : public Display, private PacedScreen {
   // Paints into the picture's X window directly when it is drawn through its X11 window surface.
   void StartDirectDrawing();
   void NoteHeldKey(const SDL_KeyboardEvent& event);
-  void NoteBackgroundFlash(const VideoState& video);
   // Holds the desktop's screen saver and power saving off, or lets them act again.
   void HoldOffScreenSaver(bool hold);
   // Takes everything the desktop sent so far, whatever the last wake-up was.
@@ -79,30 +88,21 @@ class WindowDisplay : public Display, private PacedScreen {
   OutputWindows black_windows_;
   bool close_requested_ = false;
   bool closed_ = false;
-  PacedWait pacing_;
+  FrameClock frame_clock_;
   // Keys held down now; SDL's own key repeat under Wayland comes only when its events are pumped.
   std::bitset<SDL_NUM_SCANCODES> held_keys_;
 
-  ScreenMode shown_mode_ = ScreenMode::kText;
-  int shown_width_ = -1;
-  int shown_height_ = -1;
   DirtyTiles dirty_;
   TextPresenter text_presenter_;
   GraphicsPresenter graphics_presenter_;
   FullRepaintPresenter full_repaint_presenter_;
-  BackgroundFlash flash_;
-  Palette frame_palette_{};
   X11Window x11_window_;                               // no connection when the window is not on X11
   std::unique_ptr<X11DirectPresenter> x11_presenter_;  // null when the window is not on X11
   // Input may wait that a sleep on the connection's descriptor would not show: it was on the connection at the last
   // wake-up, or a present may have read it off the connection into a client-side queue.
   bool input_may_wait_ = true;
   // What the last present showed, to tell whether the video state has moved on since.
-  uint64_t shown_text_generation_ = 0;
-  TextPhases shown_phases_;
-  uint64_t shown_palette_generation_ = 0;
-  uint64_t shown_plot_count_ = 0;
-  uint64_t shown_picture_epoch_ = 0;
+  ShownState shown_;
 };
 
 }  // namespace platform
