@@ -289,7 +289,7 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
     return Wake::kDeadline;
   }
   if (display_fd_ < 0) {
-    const int64_t remaining_ns = wake_ns < 0 ? int64_t{kLongestSdlWaitMs} * 1'000'000 : wake_ns - NowNs();
+    const int64_t remaining_ns = wake_ns < 0 ? int64_t{kLongestSdlWaitMs} * 1'000'000 : wake_ns - MonotonicNowNs();
     const int timeout_ms = static_cast<int>(std::min<int64_t>(remaining_ns / 1'000'000, kLongestSdlWaitMs));
     if (timeout_ms > 0) {
       SDL_WaitEventTimeout(nullptr, timeout_ms);
@@ -300,7 +300,7 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
       DrainSignalWake();
       return Wake::kSignal;
     }
-    return wake_ns >= 0 && NowNs() >= wake_ns ? Wake::kDeadline : Wake::kActivity;
+    return wake_ns >= 0 && MonotonicNowNs() >= wake_ns ? Wake::kDeadline : Wake::kActivity;
   }
   // SDL may have read events off the connection after the last collect (a round trip of its own): poll() on the
   // descriptor would not see them, so a key would wait for the deadline.
@@ -314,12 +314,12 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
   }
   int64_t sleep_until_ns = wake_ns;
   if (wayland_ != nullptr && held_keys_.any()) {
-    const int64_t repeat_check_ns = NowNs() + int64_t{kLongestSdlWaitMs} * 1'000'000;
+    const int64_t repeat_check_ns = MonotonicNowNs() + int64_t{kLongestSdlWaitMs} * 1'000'000;
     sleep_until_ns = sleep_until_ns < 0 ? repeat_check_ns : std::min(sleep_until_ns, repeat_check_ns);
   }
   pollfd watched[2] = {{display_fd_, POLLIN, 0}, {SignalWakeReadFd(), POLLIN, 0}};
   timespec timeout{};
-  if (sleep_until_ns >= 0) timeout = TimespecFromNs(std::max<int64_t>(sleep_until_ns - NowNs(), 0));
+  if (sleep_until_ns >= 0) timeout = TimespecFromNs(std::max<int64_t>(sleep_until_ns - MonotonicNowNs(), 0));
   const int ready = ppoll(watched, 2, sleep_until_ns >= 0 ? &timeout : nullptr, nullptr);
   const int poll_errno = errno;
   if (wayland_ != nullptr) wayland_->FinishRead(ready > 0 && (watched[0].revents & POLLIN) != 0);
@@ -335,7 +335,7 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
     ReportDisplayLost();
     return Wake::kActivity;
   }
-  if (ready == 0 && wake_ns >= 0 && NowNs() >= wake_ns) return Wake::kDeadline;
+  if (ready == 0 && wake_ns >= 0 && MonotonicNowNs() >= wake_ns) return Wake::kDeadline;
   // Input came, or a held key's repeat is due: SDL makes it when pumped.
   input_may_wait_ = true;
   return Wake::kActivity;
