@@ -193,6 +193,7 @@ row "x11 1024x768 show on 1920x1080: Xvfb CPU / before" wake-ups-x11-show-1024x7
 row "terminal 1024x768 show: program CPU / before" wake-ups-terminal-show-1024x768-program-cpu-percent-over-before "<=" 0.5
 row "terminal 1024x768 show: bytes/s / before" wake-ups-terminal-show-1024x768-bytes-per-second-over-before "<=" 1
 row "wayland 1024x768 show, outputs off: wake-ups/s" wake-ups-wayland-show-1024x768-outputs-off-per-second "<=" 2
+row "wayland 1024x768 show, window hidden: wake-ups/s" wake-ups-wayland-show-1024x768-hidden-per-second "<=" 2
 row "wayland 1024x768 show: program CPU / before" wake-ups-wayland-show-1024x768-program-cpu-percent-over-before - -
 
 if [ "${#misses[@]}" = 0 ]; then

@@ -3,7 +3,7 @@
 # show and the welcome page of this build and of an earlier one, side by side
 # over the same seconds, in the X11 window (Xvfb at 1920x1080), in a 200x60
 # tmux with 24-bit colour and in a headless sway (and there with every
-# output's power off). Wake-ups are the voluntary context switches of all the
+# output's power off, and with the window on a workspace not shown). Wake-ups are the voluntary context switches of all the
 # program's threads: a count no machine's speed changes. CPU is the program's
 # and its server's (Xvfb, tmux, sway); bytes/s what the program wrote.
 # Usage: bench/wake_ups.sh BUILD-DIR EARLIER-PROGRAM [SECONDS]   (default 15)
@@ -115,9 +115,10 @@ terminal_scenario() {
   for build in "${builds[@]}"; do tmux -L "dazzle-wake-ups-$$-$build" kill-server 2>/dev/null || true; done
 }
 
-# A headless sway each (pixman, as an unprivileged user when run as root), with the outputs' power on or off.
+# A headless sway each (pixman, as an unprivileged user when run as root); once the show runs, a sway command (the
+# outputs' power off, another workspace that hides the window) or none.
 wayland_scenario() {
-  local name=$1 key=$2 power=$3 build index=0
+  local name=$1 key=$2 command=$3 build index=0
   local user_options=()
   [ "$(id -u)" = 0 ] && user_options=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   for build in "${builds[@]}"; do
@@ -142,7 +143,7 @@ wayland_scenario() {
     pids+=("$!")
     wait_for 10 sh -c "$(printf '%q ' "${as_user[@]}") swaymsg -t get_tree | grep -Eq '\"pid\": ?${program_of[$build]}\\b'"
     [ -n "$key" ] && "${as_user[@]}" wtype -s 500 "$key"
-    [ "$power" = off ] && "${as_user[@]}" swaymsg 'output * dpms off' > /dev/null
+    [ -n "$command" ] && "${as_user[@]}" swaymsg "$command" > /dev/null
     index=$((index + 1))
   done
   sleep 1.5
@@ -157,9 +158,10 @@ x11_scenario welcome-page ""
 terminal_scenario show-1024x768 4
 terminal_scenario welcome-page ""
 if command -v sway > /dev/null && command -v wtype > /dev/null; then
-  wayland_scenario show-1024x768 4 on
-  wayland_scenario show-1024x768-outputs-off 4 off
-  wayland_scenario welcome-page "" on
+  wayland_scenario show-1024x768 4 ""
+  wayland_scenario show-1024x768-outputs-off 4 "output * dpms off"
+  wayland_scenario show-1024x768-hidden 4 "workspace 2"
+  wayland_scenario welcome-page "" ""
 fi
 
 # The table: each figure now and before, and their ratio.
@@ -168,7 +170,7 @@ awk '{ sub(/^figure wake-ups-/, ""); value[$1] = $2 }
     printf "\n%-38s %9s %9s %9s %9s %9s %9s %9s %9s\n", "scenario", "wakes/s", "(before)", "CPU %", "(before)",
            "server %", "(before)", "bytes/s", "(before)"
     n = split("x11-show-1024x768 x11-welcome-page terminal-show-1024x768 terminal-welcome-page " \
-              "wayland-show-1024x768 wayland-show-1024x768-outputs-off wayland-welcome-page", names, " ")
+              "wayland-show-1024x768 wayland-show-1024x768-outputs-off wayland-show-1024x768-hidden wayland-welcome-page", names, " ")
     for (i = 1; i <= n; ++i) {
       s = names[i]
       if (!((s "-per-second") in value)) continue

@@ -122,7 +122,17 @@ class VirtualScreen {
     PaletteColour background;
   };
 
-  VirtualScreen(int64_t period_ns, int64_t frame_cost_ns) : clock_(period_ns), frame_cost_ns_(frame_cost_ns) {}
+  VirtualScreen(int64_t period_ns, int64_t frame_cost_ns)
+      : clock_(period_ns), period_ns_(period_ns), frame_cost_ns_(frame_cost_ns) {}
+
+  // Frames come from the screen, as a compositor's frame callbacks do: at its next refresh after a frame is asked
+  // for, and none from `off_from_ns` to `off_until_ns`, as with its outputs' power off.
+  void SendsFrames(int64_t off_from_ns, int64_t off_until_ns) {
+    screen_frames_ = true;
+    frames_off_from_ns_ = off_from_ns;
+    frames_off_until_ns_ = off_until_ns;
+    clock_.FollowScreenFrames(wall_ns_);
+  }
 
   int64_t NowNs() { return clock_.ProgramNowNs(wall_ns_); }
   void KeyArrivesAt(int64_t wall_ns) { key_arrivals_.push_back(wall_ns); }
@@ -147,6 +157,13 @@ class VirtualScreen {
   int64_t RequestedNs() const { return requested_ns_; }
   int64_t LongestAheadNs() const { return longest_ahead_ns_; }
   uint64_t WakeUps() const { return wake_ups_; }
+  // The wake-ups from `from_ns` to `until_ns` of the wall clock.
+  uint64_t WakeUpsBetween(int64_t from_ns, int64_t until_ns) const {
+    return static_cast<uint64_t>(std::count_if(wake_ups_at_ns_.begin(), wake_ups_at_ns_.end(),
+                                               [&](int64_t at_ns) { return at_ns >= from_ns && at_ns < until_ns; }));
+  }
+  // The most the program's clock moved on between two sleeps: what one wake-up did.
+  int64_t LongestRunNs() const { return longest_run_ns_; }
   const std::vector<Frame>& Frames() const { return frames_; }
   KeyQueue& Keys() { return keys_; }
   // Text page frames: when each was drawn and the phases it showed.
@@ -169,7 +186,7 @@ class VirtualScreen {
       }
       TakeArrivedKeys();
       if (deadline_ns < 0 && !keys_.empty()) return;
-      Sleep(step.wake_ns);
+      Sleep(step);
     }
   }
   void Draw(const VideoState& video, const TextPhases& phases) {
@@ -184,12 +201,27 @@ class VirtualScreen {
     wall_ns_ += frame_cost_ns_;
     clock_.FrameDrawn(started_ns, wall_ns_);
   }
-  void Sleep(int64_t wake_ns) {
-    ++wake_ups_;
-    const int64_t key_ns = key_arrivals_.empty() ? -1 : key_arrivals_.front();
-    if (key_ns >= 0 && (wake_ns < 0 || key_ns < wake_ns)) wake_ns = key_ns;
+  void Sleep(const FrameStep& step) {
+    const int64_t clock_ns = NowNs();
+    longest_run_ns_ = std::max(longest_run_ns_, clock_ns - run_started_ns_);
+    int64_t wake_ns = step.wake_ns;
+    const auto wake_by = [&wake_ns](int64_t at_ns) { wake_ns = wake_ns < 0 ? at_ns : std::min(wake_ns, at_ns); };
+    if (!key_arrivals_.empty()) wake_by(key_arrivals_.front());
+    int64_t frame_ns = -1;
+    if (screen_frames_ && step.frame_wanted) {
+      frame_ns = (wall_ns_ / period_ns_ + 1) * period_ns_;
+      if (frame_ns >= frames_off_from_ns_ && frame_ns < frames_off_until_ns_) {
+        frame_ns = (frames_off_until_ns_ / period_ns_ + 1) * period_ns_;
+      }
+      wake_by(frame_ns);
+    }
     ASSERT_GE(wake_ns, 0) << "slept for ever";
     wall_ns_ = std::max(wall_ns_, wake_ns);
+    if (wall_ns_ == frame_ns) clock_.FrameCame(wall_ns_);
+    if (!key_arrivals_.empty() && key_arrivals_.front() <= wall_ns_) clock_.KeyCame(wall_ns_);
+    ++wake_ups_;
+    wake_ups_at_ns_.push_back(wall_ns_);
+    run_started_ns_ = NowNs();
   }
   void TakeArrivedKeys() {
     while (!key_arrivals_.empty() && key_arrivals_.front() <= wall_ns_) {
@@ -200,7 +232,14 @@ class VirtualScreen {
 
   FrameClock clock_;
   ShownState shown_;
+  int64_t period_ns_;
   int64_t frame_cost_ns_;
+  bool screen_frames_ = false;
+  int64_t frames_off_from_ns_ = -1;
+  int64_t frames_off_until_ns_ = -1;
+  std::vector<int64_t> wake_ups_at_ns_;
+  int64_t run_started_ns_ = 0;
+  int64_t longest_run_ns_ = 0;
   int64_t wall_ns_ = 0;
   int64_t requested_ns_ = 0;
   int64_t longest_ahead_ns_ = 0;
@@ -211,18 +250,24 @@ class VirtualScreen {
   std::vector<std::pair<int64_t, TextPhases>> text_frames_;
 };
 
-// Each display's use of the frame clock: its frame period and what a frame costs it.
+// Each display's use of the frame clock: its frame period, what a frame costs it, and whether the screen sends the
+// frames (a compositor's frame callbacks), with a stretch without any.
 struct DisplayRow {
   const char* name;
   int64_t period_ns;
   int64_t frame_cost_ns;
+  bool screen_frames;
+  int64_t frames_off_from_ns;
+  int64_t frames_off_until_ns;
 };
 
 const DisplayRow kDisplayRows[] = {
-    {"WindowAt60Hz", 1'000'000'000 / 60, 300'000},
-    {"WindowAt144Hz", 1'000'000'000 / 144, 300'000},
-    {"TerminalAt30FramesASecond", 1'000'000'000 / 30, 2 * kMs},
-    {"BrowserAt60Hz", 1'000'000'000 / 60, 500'000},
+    {"X11WindowAt60Hz", 1'000'000'000 / 60, 300'000, false, -1, -1},
+    {"X11WindowAt144Hz", 1'000'000'000 / 144, 300'000, false, -1, -1},
+    {"TerminalAt30FramesASecond", 1'000'000'000 / 30, 2 * kMs, false, -1, -1},
+    {"BrowserAt60Hz", 1'000'000'000 / 60, 500'000, false, -1, -1},
+    {"WaylandWindowAt60Hz", 1'000'000'000 / 60, 300'000, true, -1, -1},
+    {"WaylandWindowWithTheOutputsOffForTenSeconds", 1'000'000'000 / 60, 300'000, true, 4'000 * kMs, 14'000 * kMs},
 };
 
 void PrintTo(const DisplayRow& row, std::ostream* out) { *out << row.name; }
@@ -282,6 +327,7 @@ class FrameClockShow : public ::testing::TestWithParam<DisplayRow> {};
 TEST_P(FrameClockShow, EveryFlashGetsAFrameKeysAreTakenWithinAFrameAndThePaceHolds) {
   const DisplayRow& row = GetParam();
   VirtualScreen screen(row.period_ns, row.frame_cost_ns);
+  if (row.screen_frames) screen.SendsFrames(row.frames_off_from_ns, row.frames_off_until_ns);
   const int64_t length_ns = 20'000 * kMs;
   const std::vector<int64_t> key_arrivals_ns = {1'003 * kMs, 5'111 * kMs, 12'345 * kMs + 678, 17'000 * kMs};
   for (const int64_t at_ns : key_arrivals_ns) screen.KeyArrivesAt(at_ns);
@@ -309,39 +355,54 @@ TEST_P(FrameClockShow, EveryFlashGetsAFrameKeysAreTakenWithinAFrameAndThePaceHol
     EXPECT_LE(run.key_taken_wall_ns[at] - key_arrivals_ns[at], row.period_ns + 18 * kMs) << "key " << at;
   }
 
-  // The program's clock runs ahead at most 1.5 frame periods, never behind, and adds up the pauses asked for.
+  // The program's clock runs ahead at most 1.5 frame periods and adds up the pauses asked for; it is never behind the
+  // wall clock but while the screen held the show, and then by the time it held it.
+  const int64_t held_ns = row.frames_off_until_ns - row.frames_off_from_ns;
   EXPECT_LE(screen.LongestAheadNs(), row.period_ns * 3 / 2);
   const int64_t program_ns = screen.NowNs();
   EXPECT_EQ(program_ns, screen.RequestedNs()) << "the program's clock is not the sum of the pauses";
-  EXPECT_GE(program_ns, screen.WallNs());
-  EXPECT_LE(program_ns - screen.WallNs(), row.period_ns * 3 / 2);
+  EXPECT_GE(program_ns + held_ns, screen.WallNs());
+  EXPECT_LE(program_ns + held_ns - screen.WallNs(), row.period_ns * 3 / 2 + row.period_ns);
+  // One wake-up a frame does a frame's worth of pauses, and the steps of at most one more; none catches up on a hold.
+  EXPECT_LE(screen.LongestRunNs(), 2 * row.period_ns + 18 * kMs);
 
-  // One wake-up a frame, and one for each key.
-  const int64_t frames_in_run = length_ns / row.period_ns + 1;
+  // One wake-up and one frame a frame, and one for each key; without frames none but for the keys.
+  const int64_t frames_in_run = (length_ns - held_ns) / row.period_ns + 2;
   EXPECT_LE(static_cast<int64_t>(screen.WakeUps()), frames_in_run + static_cast<int64_t>(key_arrivals_ns.size()));
-  EXPECT_LE(static_cast<int64_t>(screen.Frames().size()), frames_in_run);
+  EXPECT_LE(static_cast<int64_t>(screen.Frames().size()), frames_in_run + static_cast<int64_t>(key_arrivals_ns.size()));
+  if (held_ns > 0) {
+    const auto keys_held = std::count_if(key_arrivals_ns.begin(), key_arrivals_ns.end(), [&](int64_t at_ns) {
+      return at_ns >= row.frames_off_from_ns && at_ns < row.frames_off_until_ns;
+    });
+    EXPECT_LE(screen.WakeUpsBetween(row.frames_off_from_ns + row.period_ns, row.frames_off_until_ns),
+              static_cast<uint64_t>(2 * keys_held + 1));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, FrameClockShow, ::testing::ValuesIn(kDisplayRows),
                          [](const ::testing::TestParamInfo<DisplayRow>& info) { return std::string(info.param.name); });
 
 TEST(FrameClock, TheWelcomePageWakesOnlyForItsPhaseChangesAndKeys) {
-  VirtualScreen screen(1'000'000'000 / 60, 300'000);
-  VideoState video;  // the text page
-  const int64_t key_ns = 10'000 * kMs + 3;
-  screen.KeyArrivesAt(key_ns);
-  screen.WaitForKey(video);
-  EXPECT_EQ(screen.WallNs(), key_ns) << "the key waited";
-  // The phase changes in those 10 s, each drawn on time, and the first frame.
-  int64_t changes = 0;
-  for (int64_t at_ns = platform::NextPhaseChangeNs(0); at_ns < key_ns; at_ns = platform::NextPhaseChangeNs(at_ns)) {
-    ++changes;
+  for (const bool screen_frames : {false, true}) {
+    SCOPED_TRACE(screen_frames ? "frames from the screen" : "frames on the grid");
+    VirtualScreen screen(1'000'000'000 / 60, 300'000);
+    if (screen_frames) screen.SendsFrames(-1, -1);
+    VideoState video;  // the text page
+    const int64_t key_ns = 10'000 * kMs + 3;
+    screen.KeyArrivesAt(key_ns);
+    screen.WaitForKey(video);
+    EXPECT_EQ(screen.WallNs(), key_ns) << "the key waited";
+    // The phase changes in those 10 s, each drawn on time, and the first frame.
+    int64_t changes = 0;
+    for (int64_t at_ns = platform::NextPhaseChangeNs(0); at_ns < key_ns; at_ns = platform::NextPhaseChangeNs(at_ns)) {
+      ++changes;
+    }
+    EXPECT_EQ(static_cast<int64_t>(screen.TextFrames().size()), changes + 1);
+    for (const auto& [wall_ns, phases] : screen.TextFrames()) {
+      EXPECT_TRUE(platform::PhasesAt(wall_ns) == phases) << "the frame at " << wall_ns << " shows a stale phase";
+    }
+    EXPECT_LE(static_cast<int64_t>(screen.WakeUps()), changes + 2);
   }
-  EXPECT_EQ(static_cast<int64_t>(screen.TextFrames().size()), changes + 1);
-  for (const auto& [wall_ns, phases] : screen.TextFrames()) {
-    EXPECT_TRUE(platform::PhasesAt(wall_ns) == phases) << "the frame at " << wall_ns << " shows a stale phase";
-  }
-  EXPECT_LE(static_cast<int64_t>(screen.WakeUps()), changes + 2);
 }
 
 }  // namespace

@@ -60,6 +60,16 @@ WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConne
   picture_.canvas->CountPushesInto(options_.counts);
   if (!picture_.foreign) black_windows_.OpenAllBut(picture_.display_index);
   StartDirectDrawing();
+  if (wayland_ != nullptr) {
+    compositor_frames_ = std::make_unique<CompositorFrames>(*wayland_, picture_.window);
+    // Without a surface to ask frames of, the monitor's refresh rate paces the window instead.
+    if (compositor_frames_->Available()) frame_clock_.FollowScreenFrames(MonotonicNowNs());
+  }
+}
+
+void WindowDisplay::NoteCompositorFrame() {
+  if (compositor_frames_ == nullptr) return;
+  if (const int64_t came_ns = compositor_frames_->TakeFrame(); came_ns >= 0) frame_clock_.FrameCame(came_ns);
 }
 
 void WindowDisplay::StartDirectDrawing() {
@@ -184,6 +194,7 @@ void WindowDisplay::NoteDisplayEvent(const SDL_DisplayEvent& event) {
 void WindowDisplay::ReopenPicture() {
   const bool idle_held_off = idle_inhibit_->HeldOff();
   x11_presenter_.reset();
+  compositor_frames_.reset();
   black_windows_.CloseAll();
   idle_inhibit_.reset();
   picture_.canvas.reset();
@@ -200,6 +211,7 @@ void WindowDisplay::ReopenPicture() {
   if (idle_held_off) idle_inhibit_->HoldOff();
   black_windows_.OpenAllBut(picture_.display_index);
   StartDirectDrawing();
+  if (wayland_ != nullptr) compositor_frames_ = std::make_unique<CompositorFrames>(*wayland_, picture_.window);
   input_may_wait_ = true;
 }
 
@@ -347,6 +359,7 @@ EndRequest WindowDisplay::Wait(const VideoState& video, int64_t deadline_ns, boo
   shown_.NoteBackground(video);
   for (;;) {
     if (EndRequest end = PendingEnd(); end.requested) return end;
+    NoteCompositorFrame();
     const int64_t wall_ns = MonotonicNowNs();
     const int64_t clock_ns = frame_clock_.ProgramNowNs(wall_ns);
     const bool change_pending = ChangePending(video, clock_ns);
@@ -356,11 +369,14 @@ EndRequest WindowDisplay::Wait(const VideoState& video, int64_t deadline_ns, boo
       Present(video);
       frame_clock_.FrameDrawn(wall_ns, MonotonicNowNs());
     }
+    const size_t keys_before = keys.size();
     CollectInput(keys);
     if (EndRequest end = PendingEnd(); end.requested) return end;
+    if (keys.size() > keys_before) frame_clock_.KeyCame(MonotonicNowNs());
     if (step.kind == FrameStep::Kind::kReturn || (until_key && !keys.empty())) return {};
     // An expose or a resize that came with the input asks for a frame before the sleep.
     if (step.kind == FrameStep::Kind::kDraw || (!change_pending && ChangePending(video, NowNs()))) continue;
+    if (compositor_frames_ != nullptr && step.frame_wanted) compositor_frames_->Ask();
     // A signal returns at once so that the run time can collect what it queued.
     if (Sleep(step.wake_ns) == Wake::kSignal) return PendingEnd();
   }
@@ -413,6 +429,8 @@ void WindowDisplay::Close() {
   closed_ = true;
   if (x11_presenter_ && DisplayLost()) x11_presenter_->Abandon();
   x11_presenter_.reset();
+  if (compositor_frames_ != nullptr && DisplayLost()) compositor_frames_->Abandon();
+  compositor_frames_.reset();
   // After a lost connection every call into SDL's video would fail again inside Xlib. A window that another program
   // made stays as it is: SDL neither hides nor destroys a window it did not make.
   if (DisplayLost()) {

@@ -70,6 +70,8 @@ class WindowDisplay : public Display {
   // Paints into the picture's X window directly when it is drawn through its X11 window surface.
   void StartDirectDrawing();
   void NoteHeldKey(const SDL_KeyboardEvent& event);
+  // Follows the compositor's frames on Wayland: the frame clock learns of a frame that came.
+  void NoteCompositorFrame();
   // Holds the desktop's screen saver and power saving off, or lets them act again.
   void HoldOffScreenSaver(bool hold);
   // Takes everything the desktop sent so far, whatever the last wake-up was.
@@ -80,6 +82,8 @@ class WindowDisplay : public Display {
   TerminationSignalCatch termination_signals_;
   std::unique_ptr<WaylandConnection> wayland_;
   PictureWindow picture_;
+  // Under Wayland the compositor's frame callbacks, which the frame clock follows; null on X11.
+  std::unique_ptr<CompositorFrames> compositor_frames_;
   int display_fd_;
   WindowDisplayOptions options_;
   int64_t opened_ns_;
