@@ -25,6 +25,11 @@ int64_t FrameClock::FrameAtNs(int64_t shown_ns) const {
   return FloorDivide(shown_ns + frame_period_ns_ / 2, frame_period_ns_) * frame_period_ns_;
 }
 
+int64_t FrameClock::HorizonOf(int64_t frame_ns) const {
+  // A screen's frame is noted when it came, a little after its moment: half a period more absorbs one that came late.
+  return frame_ns + frame_period_ns_ + (screen_frames_ ? frame_period_ns_ / 2 : 0);
+}
+
 int64_t FrameClock::FrameAtOrAfterNs(int64_t wall_ns) const {
   return -FloorDivide(-wall_ns, frame_period_ns_) * frame_period_ns_;
 }
@@ -72,7 +77,7 @@ FrameStep FrameClock::Next(const FrameMoment& moment) {
   const bool until_key = moment.deadline_ns < 0;
   const bool overdue = change_waiting_ && wall_ns - change_seen_ns_ > frame_period_ns_;
   const bool fits = until_key || moment.deadline_ns - wall_ns >= EstimatedFrameCostNs();
-  const bool covered = !until_key && moment.deadline_ns <= std::max(frame_ns + frame_period_ns_, wall_ns);
+  const bool covered = !until_key && moment.deadline_ns <= std::max(HorizonOf(frame_ns), wall_ns);
   // Once a frame: a change drawn now that the wait cannot end at once holds everything up to the next frame.
   const bool frame_wanted = moment.change_pending && frame_ns > last_drawn_frame_ns_ && (overdue || (!covered && fits));
   if (frame_wanted) {
@@ -81,6 +86,13 @@ FrameStep FrameClock::Next(const FrameMoment& moment) {
     // readiness, not the clock, wakes the wait.
     if (drop_counted_frame_ns_ != frame_ns) ++dropped_frames_;
     drop_counted_frame_ns_ = frame_ns;
+  }
+  // A blink or cursor phase that the next frame stands for is drawn now, the program's clock moved on to it: a wake a
+  // little early for it needs no second one.
+  if (!moment.change_pending && !covered && moment.next_text_change_ns >= 0 &&
+      moment.next_text_change_ns <= HorizonOf(frame_ns) && frame_ns > last_drawn_frame_ns_) {
+    clock_ns_ = std::max(clock_ns_, moment.next_text_change_ns);
+    return FrameStep{FrameStep::Kind::kDraw, FrameStep::kNoWake, false};
   }
   if (covered) {
     clock_ns_ = std::max(clock_ns_, moment.deadline_ns);

@@ -67,7 +67,7 @@ class FrameClock {
 
   // The latest moment of the program's clock that the frame shown next stands for, at `wall_ns`: at most 1.5 frame
   // periods ahead of it.
-  int64_t HorizonNs(int64_t wall_ns) const { return FrameAtNs(wall_ns - held_ns_) + frame_period_ns_ + held_ns_; }
+  int64_t HorizonNs(int64_t wall_ns) const { return HorizonOf(FrameAtNs(wall_ns - held_ns_)) + held_ns_; }
   // Frames that were due while the screen was still taking the one before, once each frame.
   uint64_t DroppedFrames() const { return dropped_frames_; }
   int64_t FramePeriodNs() const { return frame_period_ns_; }
@@ -79,6 +79,8 @@ class FrameClock {
   // wake a little early for its frame counts as that frame's. Moments called shown are the wall clock's less the
   // time the show was held.
   int64_t FrameAtNs(int64_t shown_ns) const;
+  // The latest moment of the program's clock that the frame at `frame_ns` stands for.
+  int64_t HorizonOf(int64_t frame_ns) const;
   // The first frame moment at or after `wall_ns`.
   int64_t FrameAtOrAfterNs(int64_t wall_ns) const;
   // When the sleep must end: the frame that stands for the deadline, the next frame for a change, the change's

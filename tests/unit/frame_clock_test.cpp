@@ -72,6 +72,8 @@ const DecisionRow kDecisionRows[] = {
      kNoWake, 161 * kMs},
     {"KeyWaitSleepsUntilTheTextPagesNextPhase", 160 * kMs, 0, -1, At(161 * kMs, -1, false, true, 228 * kMs),
      FrameStep::Kind::kSleep, 228 * kMs, 161 * kMs},
+    {"APhaseTheNextFrameStandsForIsDrawnAtOnceWithTheClockMovedOnToIt", 144 * kMs, 0, -1,
+     At(161 * kMs, -1, false, true, 170 * kMs), FrameStep::Kind::kDraw, kNoWake, 170 * kMs},
     {"KeyWaitWithNothingToShowSleepsWithoutATimeLimit", 160 * kMs, 0, -1, At(161 * kMs, -1, false),
      FrameStep::Kind::kSleep, kNoWake, 161 * kMs},
     {"FirstFrameOfANewScreenAtOnce", -1, 0, -1, At(161 * kMs, -1, true), FrameStep::Kind::kDraw, kNoWake, 161 * kMs},
@@ -356,13 +358,18 @@ TEST_P(FrameClockShow, EveryFlashGetsAFrameKeysAreTakenWithinAFrameAndThePaceHol
   }
 
   // The program's clock runs ahead at most 1.5 frame periods and adds up the pauses asked for; it is never behind the
-  // wall clock but while the screen held the show, and then by the time it held it.
+  // wall clock but while the screen held the show, and then by the time it held it, less the few frames each hold
+  // (one, and one after each key) waits before it holds.
   const int64_t held_ns = row.frames_off_until_ns - row.frames_off_from_ns;
+  const auto keys_held = std::count_if(key_arrivals_ns.begin(), key_arrivals_ns.end(), [&](int64_t at_ns) {
+    return at_ns >= row.frames_off_from_ns && at_ns < row.frames_off_until_ns;
+  });
+  const int64_t hold_start_ns = held_ns > 0 ? (keys_held + 1) * FrameClock::kHoldFrames * row.period_ns : 0;
   EXPECT_LE(screen.LongestAheadNs(), row.period_ns * 3 / 2);
   const int64_t program_ns = screen.NowNs();
   EXPECT_EQ(program_ns, screen.RequestedNs()) << "the program's clock is not the sum of the pauses";
   EXPECT_GE(program_ns + held_ns, screen.WallNs());
-  EXPECT_LE(program_ns + held_ns - screen.WallNs(), row.period_ns * 3 / 2 + row.period_ns);
+  EXPECT_LE(program_ns + held_ns - screen.WallNs(), row.period_ns * 3 / 2 + row.period_ns + hold_start_ns);
   // One wake-up a frame does a frame's worth of pauses, and the steps of at most one more; none catches up on a hold.
   EXPECT_LE(screen.LongestRunNs(), 2 * row.period_ns + 18 * kMs);
 
@@ -371,9 +378,6 @@ TEST_P(FrameClockShow, EveryFlashGetsAFrameKeysAreTakenWithinAFrameAndThePaceHol
   EXPECT_LE(static_cast<int64_t>(screen.WakeUps()), frames_in_run + static_cast<int64_t>(key_arrivals_ns.size()));
   EXPECT_LE(static_cast<int64_t>(screen.Frames().size()), frames_in_run + static_cast<int64_t>(key_arrivals_ns.size()));
   if (held_ns > 0) {
-    const auto keys_held = std::count_if(key_arrivals_ns.begin(), key_arrivals_ns.end(), [&](int64_t at_ns) {
-      return at_ns >= row.frames_off_from_ns && at_ns < row.frames_off_until_ns;
-    });
     EXPECT_LE(screen.WakeUpsBetween(row.frames_off_from_ns + row.period_ns, row.frames_off_until_ns),
               static_cast<uint64_t>(2 * keys_held + 1));
   }

@@ -33,6 +33,7 @@ int64_t PageNowNs() { return NsFromMs(PageNowMs()); }
 }  // namespace
 
 BrowserDisplay::BrowserDisplay() {
+  frame_clock_.FollowScreenFrames(PageNowNs());
   opened_ns_ = NowNs();
   awake_since_ns_ = opened_ns_;
 }
@@ -85,6 +86,8 @@ int64_t BrowserDisplay::NextTextChangeNs(const VideoState& video, int64_t now_ns
 void BrowserDisplay::Sleep(double until_ms, bool wake_on_key) {
   PageWait(until_ms, wake_on_key);
   awake_since_ns_ = PageNowNs();
+  // Every wake is at an animation frame or as good as one: what the program draws now shows on the next.
+  frame_clock_.FrameCame(awake_since_ns_);
 }
 
 void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys) {
@@ -106,7 +109,8 @@ void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool unt
         frame_clock_.FrameDrawn(page_ns, PageNowNs());
         break;
       case FrameStep::Kind::kSleep:
-        Sleep(step.wake_ns == FrameStep::kNoWake ? -1.0 : MsFromNs(step.wake_ns), until_key);
+        // A frame wanted is the next animation frame: any moment already past.
+        Sleep(step.frame_wanted ? 0.0 : step.wake_ns == FrameStep::kNoWake ? -1.0 : MsFromNs(step.wake_ns), until_key);
         break;
     }
   }

@@ -32,8 +32,7 @@ class BrowserDisplay : public Display {
  private:
   static constexpr int64_t kNoDeadline = -1;
 
-  // The animation frames come at the screen's rate; the program's frame clock counts 60 a second, waking at the first
-  // animation frame of each of its frames.
+  // The frame clock follows the page's animation frames; their period, for the horizon, as on most screens.
   static constexpr int64_t kFramePeriodNs = 1'000'000'000 / 60;
 
   // Draws what changed into the picture and hands it to the page's canvas.
