@@ -37,8 +37,9 @@ int64_t FrameClock::FrameAtOrAfterNs(int64_t wall_ns) const {
 int64_t FrameClock::ProgramNowNs(int64_t wall_ns) {
   int64_t shown_ns = wall_ns - held_ns_;
   // A screen that sends no frames holds the show: its clock stops a few frames after the last one.
-  if (screen_frames_ && frame_asked_ns_ >= 0)
+  if (screen_frames_ && frame_asked_ns_ >= 0) {
     shown_ns = std::min(shown_ns, frame_asked_ns_ + kHoldFrames * frame_period_ns_);
+  }
   clock_ns_ = std::max(clock_ns_, shown_ns);
   return clock_ns_;
 }
@@ -46,6 +47,11 @@ int64_t FrameClock::ProgramNowNs(int64_t wall_ns) {
 void FrameClock::FollowScreenFrames(int64_t wall_ns) {
   screen_frames_ = true;
   screen_frame_ns_ = wall_ns - held_ns_;
+}
+
+void FrameClock::FollowGrid() {
+  screen_frames_ = false;
+  frame_asked_ns_ = -1;
 }
 
 void FrameClock::FrameCame(int64_t wall_ns) {

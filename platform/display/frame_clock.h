@@ -59,6 +59,8 @@ class FrameClock {
   void Restart();
   // From now on, at `wall_ns`, frames come when the screen says (FrameCame) instead of every frame period.
   void FollowScreenFrames(int64_t wall_ns);
+  // From now on frames come every frame period again, whether the screen sends any or not.
+  void FollowGrid();
   // The screen says a frame came at `wall_ns`; one asked for longer than kHoldFrames periods ago ends a hold.
   void FrameCame(int64_t wall_ns);
   // A key came at `wall_ns`: on a screen that holds the show it counts as a frame, so that the show reaches the step

@@ -418,6 +418,8 @@ void WindowDisplay::Shutdown(const VideoState& video) {
   if (closed_) return;
   HoldOffScreenSaver(false);
   if (options_.keep_last_screen && !PendingEnd().requested) {
+    // The last screen stays its time on the wall clock, even on a screen that sends no frames.
+    frame_clock_.FollowGrid();
     KeyQueue pressed;
     Wait(video, NowNs() + kLastScreenShownNs, true, pressed);
   }
