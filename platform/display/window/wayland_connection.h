@@ -78,6 +78,8 @@ class CompositorFrames {
   bool Available() const { return surface_ != nullptr; }
   // Asks for the next frame, committing the surface with nothing new to carry the request; once until it came.
   void Ask();
+  // True while a frame is asked for that has not come yet.
+  bool Asked() const { return asked_ != nullptr; }
   // The monotonic time at which the frame asked for came, once; -1 when none came since the last call.
   int64_t TakeFrame();
   // Forgets the frame asked for without a word to the compositor, for a connection that is gone.

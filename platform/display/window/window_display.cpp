@@ -23,6 +23,8 @@ constexpr int64_t kLastScreenShownNs = 3'000'000'000;
 constexpr int kLongestSdlWaitMs = 10;
 // The frame rate when the desktop does not say its own.
 constexpr int kUsualRefreshRateHz = 60;
+// How late a compositor's frame may come before the window looks at the connection again.
+constexpr int64_t kCompositorLateNs = 1'000'000;
 
 // The refresh period of the monitor under the picture, as the desktop reports it (X11: RandR's mode of that output).
 int64_t FramePeriodNs(SDL_Window* window) {
@@ -69,7 +71,22 @@ WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConne
 
 void WindowDisplay::NoteCompositorFrame() {
   if (compositor_frames_ == nullptr) return;
-  if (const int64_t came_ns = compositor_frames_->TakeFrame(); came_ns >= 0) frame_clock_.FrameCame(came_ns);
+  if (const int64_t came_ns = compositor_frames_->TakeFrame(); came_ns >= 0) {
+    frame_clock_.FrameCame(came_ns);
+    compositor_frame_ns_ = came_ns;
+  }
+}
+
+bool WindowDisplay::SleepThroughCompositorAnswers(int64_t wake_ns) {
+  if (compositor_frames_ == nullptr || !compositor_frames_->Asked() || held_keys_.any()) return false;
+  // The frame comes a period after the last one, just after the compositor let go of the buffer of the last present.
+  int64_t quiet_until_ns = compositor_frame_ns_ + frame_clock_.FramePeriodNs() + kCompositorLateNs;
+  if (wake_ns >= 0) quiet_until_ns = std::min(quiet_until_ns, wake_ns);
+  const int64_t now_ns = MonotonicNowNs();
+  if (quiet_until_ns <= now_ns) return false;
+  pollfd wake{SignalWakeReadFd(), POLLIN, 0};
+  const timespec timeout = TimespecFromNs(quiet_until_ns - now_ns);
+  return ppoll(&wake, 1, &timeout, nullptr) > 0;
 }
 
 void WindowDisplay::StartDirectDrawing() {
@@ -319,6 +336,10 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
   if (input_may_wait_) {
     SDL_PumpEvents();
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Wake::kActivity;
+  }
+  if (SleepThroughCompositorAnswers(wake_ns)) {
+    DrainSignalWake();
+    return Wake::kSignal;
   }
   if (wayland_ != nullptr && !wayland_->PrepareRead()) {
     input_may_wait_ = true;

@@ -72,6 +72,10 @@ class WindowDisplay : public Display {
   void NoteHeldKey(const SDL_KeyboardEvent& event);
   // Follows the compositor's frames on Wayland: the frame clock learns of a frame that came.
   void NoteCompositorFrame();
+  // With a frame asked of the compositor, sleeps on signals alone until the frame is due (or `wake_ns`, if sooner), so
+  // that its answers in between (the buffers it let go) wake the program with the frame, not each on its own; a key
+  // waits at most that long. True when a signal came.
+  bool SleepThroughCompositorAnswers(int64_t wake_ns);
   // Holds the desktop's screen saver and power saving off, or lets them act again.
   void HoldOffScreenSaver(bool hold);
   // Takes everything the desktop sent so far, whatever the last wake-up was.
@@ -84,6 +88,7 @@ class WindowDisplay : public Display {
   PictureWindow picture_;
   // Under Wayland the compositor's frame callbacks, which the frame clock follows; null on X11.
   std::unique_ptr<CompositorFrames> compositor_frames_;
+  int64_t compositor_frame_ns_ = 0;  // when its last frame came
   int display_fd_;
   WindowDisplayOptions options_;
   int64_t opened_ns_;
