@@ -5,8 +5,8 @@
 #include "platform/display/window/window_canvas.h"
 
 #include "platform/display/window/renderer_canvas.h"
-#include "platform/display/window/shared_memory_canvas.h"
 #include "platform/display/window/surface_canvas.h"
+#include "platform/display/window/wayland/shared_memory_canvas.h"
 
 namespace platform {
 
@@ -17,7 +17,7 @@ std::unique_ptr<WindowCanvas> MakeWindowCanvas(SDL_Window* window, WindowCanvasC
       return std::make_unique<SharedMemoryCanvas>(window, *wayland);
     }
     SDL_Surface* surface = wayland == nullptr ? SDL_GetWindowSurface(window) : nullptr;
-    if (surface != nullptr && surface->format->BytesPerPixel == 4) return std::make_unique<SurfaceCanvas>(window);
+    if (SurfaceCanvas::CanDrawInto(surface)) return std::make_unique<SurfaceCanvas>(window);
   }
   // The presents are paced by the display's wait; a renderer waiting for the refresh would make waits late.
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);

@@ -1,6 +1,6 @@
 // The desktop window display: a full-screen SDL window (or another program's
 // X window) that shows the video state as the VGA did, black windows on the
-// other displays, PC keys from any of them, and real time.
+// other monitors, PC keys from any of them, and real time.
 #pragma once
 
 #include <SDL.h>
@@ -17,13 +17,15 @@
 #include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/render/text_presenter.h"
 #include "platform/display/shown_state.h"
+#include "platform/display/window/connection_sleep.h"
 #include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/key_translation.h"
-#include "platform/display/window/open_window_display.h"
-#include "platform/display/window/output_windows.h"
+#include "platform/display/window/monitor_windows.h"
 #include "platform/display/window/picture_window.h"
-#include "platform/display/window/wayland_connection.h"
-#include "platform/display/window/x11_direct_presenter.h"
+#include "platform/display/window/present_counts.h"
+#include "platform/display/window/wayland/wayland_connection.h"
+#include "platform/display/window/window_options.h"
+#include "platform/display/window/x11/x11_direct_presenter.h"
 #include "platform/runtime/termination_signals.h"
 
 namespace platform {
@@ -32,8 +34,8 @@ namespace platform {
 class WindowDisplay : public Display {
  public:
   // Takes over `picture`, opened full screen, and `wayland`, the desktop's Wayland connection (or nullptr);
-  // `display_fd` is the display connection to wait on, or -1 to let SDL wait.
-  WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int display_fd,
+  // `connection_fd` is the window system's connection to wait on, or -1 to let SDL wait.
+  WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int connection_fd,
                 const WindowDisplayOptions& options);
   ~WindowDisplay() override;
 
@@ -45,8 +47,11 @@ class WindowDisplay : public Display {
   void CloseGraphicsScreen() override;
   void Shutdown(const VideoState& video) override;
 
+  // What the window sent to the window system so far, for measurements: read when asked, never on a present.
+  WindowPresentCounts PresentCounts() const;
+
  private:
-  enum class Wake { kDeadline, kActivity, kSignal };
+  using Wake = ConnectionSleep::Wake;
 
   // Waits until `deadline_ns` (negative: no limit), or with `until_key` also until `keys` is not empty; returns early
   // after a signal or when the display asks to end.
@@ -65,7 +70,7 @@ class WindowDisplay : public Display {
   Wake Sleep(int64_t wake_ns);
 
   void NoteWindowEvent(const SDL_WindowEvent& event);
-  void NoteDisplayEvent(const SDL_DisplayEvent& event);
+  void NoteMonitorEvent(const SDL_DisplayEvent& event);
   void ReopenPicture();
   // Paints into the picture's X window directly when it is drawn through its X11 window surface.
   void StartDirectDrawing();
@@ -74,13 +79,12 @@ class WindowDisplay : public Display {
   void NoteCompositorFrame();
   // With a frame asked of the compositor, sleeps on signals alone until the frame is due (or `wake_ns`, if sooner), so
   // that its answers in between (the buffers it let go) wake the program with the frame, not each on its own; a key
-  // waits at most that long. True when a signal came.
+  // waits at most that long. True when a signal came (its wake taken).
   bool SleepThroughCompositorAnswers(int64_t wake_ns);
   // Holds the desktop's screen saver and power saving off, or lets them act again.
   void HoldOffScreenSaver(bool hold);
   // Takes everything the desktop sent so far, whatever the last wake-up was.
   void CollectEvents(KeyQueue& keys);
-  void CountPresent(uint64_t requests_before, uint64_t drawn_pixels_before);
   void Close();
 
   TerminationSignalCatch termination_signals_;
@@ -89,12 +93,12 @@ class WindowDisplay : public Display {
   // Under Wayland the compositor's frame callbacks, which the frame clock follows; null on X11.
   std::unique_ptr<CompositorFrames> compositor_frames_;
   int64_t compositor_frame_ns_ = 0;  // when its last frame came
-  int display_fd_;
+  ConnectionSleep connection_sleep_;
   WindowDisplayOptions options_;
   int64_t opened_ns_;
   KeyTranslator key_translator_;
   std::unique_ptr<IdleInhibit> idle_inhibit_;
-  OutputWindows black_windows_;
+  MonitorWindows black_windows_;
   bool close_requested_ = false;
   bool closed_ = false;
   FrameClock frame_clock_;
@@ -112,6 +116,8 @@ class WindowDisplay : public Display {
   bool input_may_wait_ = true;
   // What the last present showed, to tell whether the video state has moved on since.
   ShownState shown_;
+  // What the pieces dropped with a reopened picture had sent.
+  WindowPresentCounts retired_counts_;
 };
 
 }  // namespace platform
