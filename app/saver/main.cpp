@@ -1,5 +1,5 @@
-// The screen saver's entry: reads the options, opens the window display on
-// the window it is to draw in, starts the platform there and runs the show.
+// The screen saver's entry: reads the options, opens the display it is to
+// draw on (a window, the terminal), starts the platform there and runs the show.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,6 +8,7 @@
 #include "app/saver/saver_options.h"
 #include "app/saver/saver_program.h"
 #include "app/saver/start_point.h"
+#include "app/saver/terminal_saver.h"
 #include "platform/display/window/open_window_display.h"
 #include "platform/machine.h"
 
@@ -45,8 +46,16 @@ int main(int argument_count, char** arguments) {
     std::fputs(SaverHelpText().c_str(), stdout);
     return 0;
   }
-  const SaverWindow window = ChooseSaverWindow(parse.options, std::getenv("XSCREENSAVER_WINDOW"));
+  const SaverWindow window =
+      ChooseSaverWindow(parse.options, std::getenv("XSCREENSAVER_WINDOW"), std::getenv("WAYLAND_DISPLAY"));
   if (!window.error.empty()) return Refuse(kUsageExitCode, window.error);
+  if (window.kind == SaverWindow::Kind::kTerminal) {
+    TerminalSaverOpening terminal = OpenTerminalSaver(parse.options.mode);
+    if (!terminal.display) return Refuse(terminal.exit_code, terminal.failure);
+    static platform::Machine machine(*terminal.display);
+    platform::StartPlatform(machine);
+    RunScreenSaver(*terminal.mode, StartDrawsFor(0, 0, 0));
+  }
   platform::WindowOpening opening = OpenDisplay(window);
   if (!opening.display) {
     return Refuse(opening.window_missing ? kUsageExitCode : kNoDisplayExitCode, "cannot start: " + opening.failure);

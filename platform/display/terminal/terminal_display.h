@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/display.h"
 #include "platform/display/background_flash.h"
+#include "platform/display/display.h"
 #include "platform/display/terminal/frame_pacing.h"
 #include "platform/display/terminal/graphics_renderer.h"
 #include "platform/display/terminal/key_decoder.h"
@@ -63,6 +63,11 @@ class TerminalDisplay : public Display {
   TerminalOutputStatistics OutputStatistics() const;
   // What the display judged the terminal to have.
   const TerminalCapabilities& Capabilities() const { return capabilities_; }
+  // From now on shows the picture only: the main screen is never written and the cursor is given back where it was
+  // found, so the terminal looks as before once the program ends (a screen saver's display).
+  void ShowPictureOnly();
+  // The terminal's size in cells.
+  TerminalSize Size() const { return size_; }
   // For benchmarks: writes the picture in `encoding` from the next frame on.
   void SetGraphicsEncoding(GraphicsEncoding encoding) { graphics_renderer_.SetEncoding(encoding); }
 
@@ -116,6 +121,7 @@ class TerminalDisplay : public Display {
   bool text_whole_needed_ = true;
   bool vanished_ = false;
   bool shut_down_ = false;
+  bool picture_only_ = false;
   uint64_t shown_text_generation_ = 0;
   uint64_t shown_palette_generation_ = 0;
   uint64_t shown_plot_count_ = 0;
