@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/saver/output_savers.h"
 #include "app/saver/saver_options.h"
 #include "app/saver/saver_program.h"
 #include "app/saver/start_point.h"
 #include "app/saver/terminal_saver.h"
+#include "platform/display/idle_saver/output_saver_display.h"
 #include "platform/display/window/open_window_display.h"
 #include "platform/machine.h"
 
@@ -55,6 +57,23 @@ int main(int argument_count, char** arguments) {
     static platform::Machine machine(*terminal.display);
     platform::StartPlatform(machine);
     RunScreenSaver(*terminal.mode, StartDrawsFor(0, 0, 0));
+  }
+  if (window.kind == SaverWindow::Kind::kWaylandOutputs) {
+    std::string failure;
+    const int exit_code = RunOutputSavers(
+        [&](const std::string& output_name) { return OutputSaverArguments(parse.options, output_name); }, failure);
+    if (!failure.empty()) std::fprintf(stderr, "dazzle-beads-saver: %s\n", failure.c_str());
+    return exit_code;
+  }
+  if (window.kind == SaverWindow::Kind::kWaylandOutput) {
+    platform::OutputSaverOpening output = platform::OpenOutputSaverDisplay(window.output_name);
+    if (!output.display) return Refuse(output.exit_code, output.failure);
+    const ModeChoice& mode =
+        parse.options.mode != nullptr ? *parse.options.mode : LargestModeFitting(output.place.width);
+    static platform::Machine machine(*output.display);
+    platform::StartPlatform(machine);
+    // Outputs have no X screens: each lies at its own place of one layout.
+    RunScreenSaver(mode, StartDrawsFor(0, output.place.x, output.place.y));
   }
   platform::WindowOpening opening = OpenDisplay(window);
   if (!opening.display) {

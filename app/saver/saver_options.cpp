@@ -67,6 +67,7 @@ SaverOptionsParse ParseSaverOptions(const std::vector<std::string>& arguments) {
   bool own_window = false;
   bool window_id = false;
   bool terminal = false;
+  bool output = false;
   for (size_t place = 0; place < arguments.size(); ++place) {
     const std::string& argument = arguments[place];
     const std::optional<OptionWord> word = ReadOptionWord(argument);
@@ -74,7 +75,7 @@ SaverOptionsParse ParseSaverOptions(const std::vector<std::string>& arguments) {
       parse.error = "unexpected argument \"" + argument + "\" (see --help)";
       return parse;
     }
-    const bool takes_value = word->name == "window-id" || word->name == "mode";
+    const bool takes_value = word->name == "window-id" || word->name == "mode" || word->name == "output";
     const bool known = takes_value || word->name == "root" || word->name == "window" || word->name == "terminal" ||
                        word->name == "help" || word->name == "h";
     if (!known) {
@@ -92,8 +93,9 @@ SaverOptionsParse ParseSaverOptions(const std::vector<std::string>& arguments) {
       } else if (place + 1 < arguments.size()) {
         value = arguments[++place];
       } else {
-        parse.error = word->name == "mode" ? "--mode needs a mode: " + std::string(kModeNames)
-                                           : "--window-id needs a window number";
+        parse.error = word->name == "mode"     ? "--mode needs a mode: " + std::string(kModeNames)
+                      : word->name == "output" ? "--output needs an output's name"
+                                               : "--window-id needs a window number";
         return parse;
       }
     }
@@ -105,6 +107,13 @@ SaverOptionsParse ParseSaverOptions(const std::vector<std::string>& arguments) {
       own_window = true;
     } else if (word->name == "terminal") {
       terminal = true;
+    } else if (word->name == "output") {
+      if (value.empty()) {
+        parse.error = "--output needs an output's name";
+        return parse;
+      }
+      output = true;
+      options.output_name = std::string(value);
     } else if (word->name == "window-id") {
       const std::optional<uint64_t> number = ParseWindowNumber(value);
       if (!number) {
@@ -125,12 +134,18 @@ SaverOptionsParse ParseSaverOptions(const std::vector<std::string>& arguments) {
     parse.error = "--window draws in a window of its own and goes with neither --root nor --window-id";
     return parse;
   }
-  if (terminal && (root || window_id || own_window)) {
-    parse.error = "--terminal draws in the terminal and goes with none of --root, --window-id and --window";
+  if (terminal && (root || window_id || own_window || output)) {
+    parse.error = "--terminal draws in the terminal and goes with none of --root, --window-id, --window and --output";
+    return parse;
+  }
+  if (output && (root || window_id || own_window)) {
+    parse.error = "--output covers a Wayland output and goes with none of --root, --window-id and --window";
     return parse;
   }
   if (terminal) {
     options.target = SaverTarget::kTerminal;
+  } else if (output) {
+    options.target = SaverTarget::kOutput;
   } else if (window_id) {
     options.target = SaverTarget::kWindowId;
   } else if (root) {
@@ -145,6 +160,11 @@ SaverWindow ChooseSaverWindow(const SaverOptions& options, const char* daemon_wi
   SaverWindow window;
   if (options.target == SaverTarget::kTerminal) {
     window.kind = SaverWindow::Kind::kTerminal;
+    return window;
+  }
+  if (options.target == SaverTarget::kOutput) {
+    window.kind = SaverWindow::Kind::kWaylandOutput;
+    window.output_name = options.output_name;
     return window;
   }
   if (options.target == SaverTarget::kWindowId) {
@@ -171,6 +191,12 @@ SaverWindow ChooseSaverWindow(const SaverOptions& options, const char* daemon_wi
   return window;
 }
 
+std::vector<std::string> OutputSaverArguments(const SaverOptions& options, const std::string& output_name) {
+  std::vector<std::string> arguments = {"--output", output_name};
+  if (options.mode != nullptr) arguments.insert(arguments.end(), {"--mode", ModeName(*options.mode)});
+  return arguments;
+}
+
 const ModeChoice& LargestModeFitting(int window_width) {
   const ModeChoice* largest = &ModeTable.front();
   for (const ModeChoice& mode : ModeTable) {
@@ -188,7 +214,8 @@ const ModeChoice& LargestModeKeepingHalfItsRows(int picture_rows) {
 }
 
 std::string SaverHelpText() {
-  return "Usage: dazzle-beads-saver [--window-id ID | --root | --window | --terminal] [--mode MODE]\n"
+  return "Usage: dazzle-beads-saver [--window-id ID | --root | --window | --terminal |\n"
+         "                          --output NAME] [--mode MODE]\n"
          "Dazzle Beads as a screen saver: random lights in 256 colours whose palette\n"
          "keeps changing, in one video mode, until it is ended. It holds off neither\n"
          "the screen saver nor power saving; SIGTERM, SIGINT and SIGHUP end it, and\n"
@@ -201,6 +228,8 @@ std::string SaverHelpText() {
          "  --window        draw in a full-screen window of its own, which a key or\n"
          "                  a mouse button closes (a preview)\n"
          "  --terminal      draw in the terminal it runs in, until any key\n"
+         "  --output NAME   on a Wayland desktop, cover only the output NAME (such as\n"
+         "                  HDMI-A-1), until the user is back\n"
          "  --mode MODE     320x200, 640x480, 800x600 or 1024x768; by default the\n"
          "                  largest mode whose width fits the window (in a terminal:\n"
          "                  that loses at most half its rows there)\n"
@@ -217,8 +246,9 @@ std::string SaverHelpText() {
          "desktop's locker.\n"
          "\n"
          "Exit status: 0 when the window was closed or destroyed, or a key or the\n"
-         "pointer ended it, 1 when there is no display (or a terminal shows fewer\n"
-         "than 256 colours), 2 for a wrong option or a window that is not there, 129\n"
+         "pointer ended it, or the last output went away, 1 when there is no display\n"
+         "(or a terminal shows fewer than 256 colours), 2 for a wrong option or a\n"
+         "window that is not there, 3 when the output --output names went away, 129\n"
          "when the connection to the display was lost; ended by a signal, it dies by\n"
          "it.\n";
 }
