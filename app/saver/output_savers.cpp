@@ -54,8 +54,16 @@ SaverEnd JudgeEnd(const OutputSaver& saver, int status) {
   return SaverEnd{SaverEnd::Kind::kFailed, 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0)};
 }
 
+// This program's file, so that its savers carry its name (a process started from /proc/self/exe is named "exe").
+std::string ProgramPath() {
+  std::vector<char> path(4096);
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  return length > 0 ? std::string(path.data(), static_cast<size_t>(length)) : "/proc/self/exe";
+}
+
 // Starts this program again with `arguments`; its pid and process descriptor, or pid -1.
 OutputSaver StartSaver(const std::vector<std::string>& arguments) {
+  const std::string program = ProgramPath();
   std::vector<std::string> words = {"dazzle-beads-saver"};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -68,7 +76,7 @@ OutputSaver StartSaver(const std::vector<std::string>& arguments) {
     // Only async-signal-safe calls between fork and exec.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != keeper) _exit(kCannotStartExitCode);
-    execv("/proc/self/exe", argv.data());
+    execv(program.c_str(), argv.data());
     _exit(kCannotStartExitCode);
   }
   if (saver.pid < 0) return saver;
