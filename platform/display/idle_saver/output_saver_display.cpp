@@ -96,7 +96,8 @@ OutputSaverDisplay::OutputSaverDisplay(wl_display* display, std::unique_ptr<Seat
       opened_ns_(MonotonicNowNs()),
       pacing_(FramePeriodNs(*globals_->OutputNamed(output_name))) {
   const DesktopOutput& output = *globals_->OutputNamed(output_name);
-  output_place_ = OutputPlace{output.x, output.y, 0, 0};
+  output_x_ = output.x;
+  output_y_ = output.y;
   surface_ = wl_compositor_create_surface(globals_->Compositor());
   role_ = std::make_unique<OutputSurface>(surface_, output.output, *globals_);
   canvas_ = std::make_unique<SharedMemoryCanvas>(
@@ -118,8 +119,8 @@ bool OutputSaverDisplay::WaitUntilConfigured(int timeout_ms) {
          role_->Configured();
 }
 
-OutputPlace OutputSaverDisplay::Place() const {
-  return OutputPlace{output_place_.x, output_place_.y, role_->Width(), role_->Height()};
+WindowPlace OutputSaverDisplay::Place() const {
+  return WindowPlace{0, output_x_, output_y_, role_->Width(), role_->Height()};
 }
 
 int64_t OutputSaverDisplay::NowNs() { return MonotonicNowNs(); }

@@ -18,6 +18,7 @@
 #include "platform/display/render/dirty_tiles.h"
 #include "platform/display/render/graphics_presenter.h"
 #include "platform/display/render/text_presenter.h"
+#include "platform/display/window/open_window_display.h"
 #include "platform/display/window/wayland/shared_memory_canvas.h"
 #include "platform/display/window/wayland/wayland_connection.h"
 #include "platform/runtime/termination_signals.h"
@@ -31,20 +32,12 @@ namespace platform {
 // The exit code when the output the saver covers went away, so that whoever started it knows it was not the user.
 constexpr int kOutputGoneExitCode = 3;
 
-// Where the saver draws: its output's place in the desktop's layout and its size.
-struct OutputPlace {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
-
 // The outcome of opening the saver's display on an output.
 struct OutputSaverOpening {
   std::unique_ptr<Display> display;  // nullptr when it did not open
-  OutputPlace place;
-  int exit_code = 0;    // without a display
-  std::string failure;  // without a display: why, one line without the program's name
+  WindowPlace place;                 // the output's place in the desktop's layout, the surface's size; screen 0
+  int exit_code = 0;                 // without a display
+  std::string failure;               // without a display: why, one line without the program's name
 };
 
 // Connects to the desktop WAYLAND_DISPLAY names and covers its output `output_name` (e.g. "HDMI-A-1").
@@ -62,8 +55,8 @@ class OutputSaverDisplay : public Display, private PacedScreen {
 
   // Waits for the compositor's size for the surface, for at most `timeout_ms`; false when none came.
   bool WaitUntilConfigured(int timeout_ms);
-  // The output's place and the surface's size.
-  OutputPlace Place() const;
+  // The output's place in the desktop's layout and the surface's size.
+  WindowPlace Place() const;
 
   int64_t NowNs() override;
   EndRequest WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) override;
@@ -99,7 +92,8 @@ class OutputSaverDisplay : public Display, private PacedScreen {
   std::unique_ptr<DesktopGlobals> globals_;
   std::unique_ptr<WaylandConnection> connection_;  // shared memory, on a queue of its own
   std::string output_name_;
-  OutputPlace output_place_;
+  int output_x_ = 0;
+  int output_y_ = 0;
   wl_surface* surface_ = nullptr;
   std::unique_ptr<OutputSurface> role_;
   std::unique_ptr<SharedMemoryCanvas> canvas_;
