@@ -53,23 +53,29 @@ struct DeskCase {
   std::vector<testing_support::ScreenSize> screens;
   std::vector<std::vector<std::string>> monitors;  // xrandr --setmonitor arguments, for monitors of one screen
   size_t savers;
+  // Monitors that are RandR outputs of Xorg's dummy driver, side by side on one screen, instead of Xvfb's screens.
+  std::vector<testing_support::ScreenSize> outputs = {};
 };
 
 class SaverUnderXscreensaver : public testing::TestWithParam<DeskCase> {};
 
 // Each monitor as wide as one of the modes, so the default mode fills it pixel for pixel.
-INSTANTIATE_TEST_SUITE_P(Desks, SaverUnderXscreensaver,
-                         testing::Values(DeskCase{"TwoScreens", {{1024, 768}, {800, 600}}, {}, 2},
-                                         DeskCase{"TwoMonitorsSideBySide",
-                                                  {{2048, 768}},
-                                                  {{"--setmonitor", "left", "1024/270x768/203+0+0", "screen"},
-                                                   {"--setmonitor", "right", "1024/270x768/203+1024+0", "none"}},
-                                                  2}),
-                         [](const testing::TestParamInfo<DeskCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Desks, SaverUnderXscreensaver,
+    testing::Values(DeskCase{"TwoScreens", {{1024, 768}, {800, 600}}, {}, 2},
+                    DeskCase{"TwoMonitorsSideBySide",
+                             {{2048, 768}},
+                             {{"--setmonitor", "left", "1024/270x768/203+0+0", "screen"},
+                              {"--setmonitor", "right", "1024/270x768/203+1024+0", "none"}},
+                             2},
+                    DeskCase{"TwoRandrOutputsOfOneCard", {{1824, 768}}, {}, 2, {{1024, 768}, {800, 600}}}),
+    [](const testing::TestParamInfo<DeskCase>& info) { return std::string(info.param.name); });
 
 TEST_P(SaverUnderXscreensaver, ActivateRunsOneSaverAMonitorEachFromItsWindowsStartAndDeactivateEndsThem) {
   const DeskCase& desk = GetParam();
-  SaverSession session(DAZZLE_BEADS_SAVER_BINARY, {"--root"}, desk.screens);
+  SaverSession session = desk.outputs.empty() ? SaverSession(DAZZLE_BEADS_SAVER_BINARY, {"--root"}, desk.screens)
+                                              : SaverSession(DAZZLE_BEADS_SAVER_BINARY, {"--root"},
+                                                             testing_support::SideBySideMonitors{desk.outputs});
   ASSERT_TRUE(session.Running()) << session.DaemonLog();
   for (const std::vector<std::string>& monitor : desk.monitors) {
     ASSERT_TRUE(RunXrandr(session.Server().DisplayName(), monitor));

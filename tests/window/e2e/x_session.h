@@ -43,6 +43,8 @@ class XSession {
  public:
   // Starts Xvfb at width x height x 24 (1280x1024 unless told) on a display number it picks itself.
   explicit XSession(int width = 1280, int height = 1024);
+  // Starts Xorg with the dummy video driver, one screen with `desk`'s monitors side by side.
+  explicit XSession(const testing_support::SideBySideMonitors& desk);
   // Stops the program (if still running) and the X server.
   ~XSession();
 
@@ -55,6 +57,8 @@ class XSession {
   unsigned long FindAndFocusWindow();
   // Types xdotool key names (e.g. "1", "alt+n", "b") into the focused window.
   void Key(const std::string& key_names);
+  // Moves the pointer to (x, y) of the screen.
+  void MovePointer(int x, int y) const;
   // Takes a screenshot of the root window; empty when it failed.
   Screenshot TakeScreenshot();
   // Takes screenshots until `condition` holds or `timeout_ms` passed; returns the last one that held.
@@ -84,6 +88,7 @@ class XSession {
 
  private:
   std::string ReadWorkFile(const std::string& name) const;
+  void MakeWorkFolder();
 
   testing_support::XServer server_;
   pid_t program_pid_ = -1;
