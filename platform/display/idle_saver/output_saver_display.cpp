@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/display/idle_saver/bounded_dispatch.h"
 #include "platform/display/real_clock.h"
 #include "platform/display/render/text_page_rasteriser.h"
+#include "platform/display/window/wayland/bounded_dispatch.h"
 #include "platform/signal_wake.h"
 
 namespace platform {
@@ -58,7 +58,7 @@ OutputSaverOpening OpenOutputSaverDisplay(const std::string& output_name) {
   auto globals = std::make_unique<DesktopGlobals>(display, input.get());
   // The globals come with the first round trip, the outputs' descriptions with the next.
   const bool described = DispatchUntil(
-      display, [&] { return globals->OutputNamed(output_name) != nullptr; }, kOpeningTimeoutMs);
+      display, nullptr, [&] { return globals->OutputNamed(output_name) != nullptr; }, kOpeningTimeoutMs);
   if (!described || globals->Compositor() == nullptr) {
     opening.exit_code = described ? 1 : kOutputGoneExitCode;
     opening.failure = described ? "cannot start: the Wayland desktop offers no compositor"
@@ -115,7 +115,7 @@ OutputSaverDisplay::~OutputSaverDisplay() { Close(); }
 
 bool OutputSaverDisplay::WaitUntilConfigured(int timeout_ms) {
   return DispatchUntil(
-             display_, [this] { return role_->Configured() || role_->Closed(); }, timeout_ms) &&
+             display_, nullptr, [this] { return role_->Configured() || role_->Closed(); }, timeout_ms) &&
          role_->Configured();
 }
 

@@ -4,8 +4,8 @@
 
 #include <wayland-client.h>
 
-#include "platform/display/idle_saver/bounded_dispatch.h"
 #include "platform/display/idle_saver/desktop_globals.h"
+#include "platform/display/window/wayland/bounded_dispatch.h"
 
 namespace platform {
 
