@@ -1,10 +1,13 @@
 // The screen saver's entry: reads the options, opens the display it is to
 // draw on (a window, the terminal), starts the platform there and runs the show.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/saver/end_with_daemon.h"
 #include "app/saver/output_savers.h"
 #include "app/saver/saver_options.h"
 #include "app/saver/saver_program.h"
@@ -41,6 +44,7 @@ platform::WindowOpening OpenDisplay(const SaverWindow& window) {
 }  // namespace
 
 int main(int argument_count, char** arguments) {
+  const pid_t parent_at_start = getppid();
   const SaverOptionsParse parse =
       ParseSaverOptions(std::vector<std::string>(arguments + 1, arguments + argument_count));
   if (!parse.Valid()) return Refuse(kUsageExitCode, parse.error);
@@ -75,6 +79,7 @@ int main(int argument_count, char** arguments) {
     // Outputs have no X screens: each lies at its own place of one layout.
     RunScreenSaver(mode, StartDrawsFor(0, output.place.x, output.place.y));
   }
+  if (window.started_by_daemon) EndWithDaemon(parent_at_start);
   platform::WindowOpening opening = OpenDisplay(window);
   if (!opening.display) {
     return Refuse(opening.window_missing ? kUsageExitCode : kNoDisplayExitCode, "cannot start: " + opening.failure);

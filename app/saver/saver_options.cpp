@@ -158,6 +158,11 @@ SaverOptionsParse ParseSaverOptions(const std::vector<std::string>& arguments) {
 
 SaverWindow ChooseSaverWindow(const SaverOptions& options, const char* daemon_window, const char* wayland_display) {
   SaverWindow window;
+  const bool daemon_names_a_window = Named(daemon_window);
+  window.started_by_daemon =
+      options.target == SaverTarget::kRoot ||
+      ((options.target == SaverTarget::kChosenByDaemon || options.target == SaverTarget::kWindowId) &&
+       daemon_names_a_window);
   if (options.target == SaverTarget::kTerminal) {
     window.kind = SaverWindow::Kind::kTerminal;
     return window;
@@ -173,7 +178,7 @@ SaverWindow ChooseSaverWindow(const SaverOptions& options, const char* daemon_wi
     return window;
   }
   if (options.target == SaverTarget::kOwnWindow) return window;
-  if (Named(daemon_window)) {
+  if (daemon_names_a_window) {
     const std::optional<uint64_t> number = ParseWindowNumber(daemon_window);
     if (!number) {
       window.error = "XSCREENSAVER_WINDOW holds no window number: \"" + std::string(daemon_window) + "\"";

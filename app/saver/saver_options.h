@@ -46,15 +46,17 @@ struct SaverWindow {
   // kTerminal: the terminal it runs in.
   enum class Kind { kWindowId, kRoot, kOwnWindow, kWaylandOutputs, kWaylandOutput, kTerminal };
   Kind kind = Kind::kOwnWindow;
-  uint64_t window_id = 0;   // with kWindowId
-  std::string output_name;  // with kWaylandOutput
-  std::string error;        // XSCREENSAVER_WINDOW named no window number
+  uint64_t window_id = 0;          // with kWindowId
+  std::string output_name;         // with kWaylandOutput
+  bool started_by_daemon = false;  // --root or XSCREENSAVER_WINDOW: a daemon runs it, and it goes when the daemon goes
+  std::string error;               // XSCREENSAVER_WINDOW named no window number
 };
 
 // The window for `options` when XSCREENSAVER_WINDOW holds `daemon_window` and WAYLAND_DISPLAY `wayland_display`
 // (nullptr when unset): --terminal, --output and --window-id first; --root and no option take the daemon's window when
 // there is one, as xscreensaver's savers do; then the root window for --root; without options every output of the
-// Wayland desktop when there is one; a window of its own otherwise.
+// Wayland desktop when there is one; a window of its own otherwise. Started with --root or with XSCREENSAVER_WINDOW
+// into a window it is given, a daemon started it.
 SaverWindow ChooseSaverWindow(const SaverOptions& options, const char* daemon_window, const char* wayland_display);
 
 // The options that a saver on one output gets from the saver of them all: --output `output_name`, and the mode.

@@ -5,7 +5,7 @@
 
 #include "app/saver/end_on_key_display.h"
 #include "app/saver/saver_options.h"
-#include "platform/display/terminal/graphics_renderer.h"
+#include "platform/display/terminal/terminal_graphics_presenter.h"
 #include "platform/display/terminal/terminal_display.h"
 
 namespace {
@@ -31,7 +31,12 @@ TerminalSaverOpening OpenTerminalSaver(const ModeChoice* mode) {
     opening.failure = "this terminal shows fewer than 256 colours, and the lights need 256 (see TERM)";
     return opening;
   }
-  const int picture_rows = platform::FitPictureArea(terminal->Size(), capabilities.utf8).grid_height;
+  // The rows the terminal gives a picture, as many as the largest mode's picture could use (the area never has more
+  // rows than the picture, and no mode has more than the largest).
+  const ModeChoice& largest = ModeTable.back();
+  const int picture_rows =
+      platform::FitPictureArea(terminal->Size(), capabilities.utf8, largest.screen_width, largest.screen_height)
+          .grid_height;
   opening.mode = mode != nullptr ? mode : &LargestModeKeepingHalfItsRows(picture_rows);
   opening.display = std::make_unique<EndOnKeyDisplay>(std::move(terminal));
   return opening;

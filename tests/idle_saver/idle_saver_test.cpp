@@ -6,7 +6,6 @@
 // not on a still one, gives a new output its own show, and ends on SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -103,9 +102,7 @@ class IdleSaverDesktop : public testing::Test {
   // swayidle -w, as people run it (it waits for each command, so the saver goes to the background), started last so
   // that its timeouts count from no input.
   void StartIdleDaemon() {
-    const std::string programs = session_.Folder() + "/programs";
-    mkdir(programs.c_str(), 0755);
-    const std::string saver = testing_support::CopyExecutable(DAZZLE_BEADS_SAVER_BINARY, programs);
+    const std::string saver = testing_support::ProgramForUser(DAZZLE_BEADS_SAVER_BINARY, session_.Folder());
     ASSERT_FALSE(saver.empty());
     const std::string folder = session_.Folder();
     const std::string start_saver =

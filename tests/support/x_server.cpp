@@ -36,15 +36,16 @@ std::string DummyConfiguration() {
 
 }  // namespace
 
-XServer::XServer(const std::vector<ScreenSize>& screens) {
+XServer::XServer(const std::vector<ScreenSize>& screens, int depth_bits) {
   Launch launch;
   // Without -noreset the server resets whenever its last client leaves, and a client that connects meanwhile
   // is refused: a tool that polls the server while another program starts would make that program fail.
   launch.arguments = {"Xvfb", "-displayfd", kDisplayFdPlaceholder, "-nolisten", "tcp", "-noreset"};
   for (size_t screen = 0; screen < screens.size(); ++screen) {
-    launch.arguments.insert(launch.arguments.end(), {"-screen", std::to_string(screen),
-                                                     std::to_string(screens[screen].width) + "x" +
-                                                         std::to_string(screens[screen].height) + "x24"});
+    launch.arguments.insert(launch.arguments.end(),
+                            {"-screen", std::to_string(screen),
+                             std::to_string(screens[screen].width) + "x" + std::to_string(screens[screen].height) +
+                                 "x" + std::to_string(depth_bits)});
   }
   StartServer(launch, kDisplayFdPlaceholder);
 }

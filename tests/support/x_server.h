@@ -23,8 +23,9 @@ struct SideBySideMonitors {
 
 class XServer {
  public:
-  // Starts Xvfb with one 24-bit screen of each size, :N.0 first; Running() tells whether it came up.
-  explicit XServer(const std::vector<ScreenSize>& screens = {{1280, 1024}});
+  // Starts Xvfb with one screen of each size, `depth_bits` deep (24 unless told), :N.0 first; Running() tells whether
+  // it came up.
+  explicit XServer(const std::vector<ScreenSize>& screens = {{1280, 1024}}, int depth_bits = 24);
   // Starts Xorg with the dummy video driver and one 24-bit screen whose outputs DUMMY0, DUMMY1, ... are
   // `desk.monitors` side by side (xrandr --addmode, --right-of); Running() tells whether it came up so.
   explicit XServer(const SideBySideMonitors& desk);

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/display/idle_saver/round_trips.h"
 #include "platform/display/real_clock.h"
 #include "platform/display/render/text_page_rasteriser.h"
-#include "platform/display/window/wayland/bounded_dispatch.h"
 #include "platform/signal_wake.h"
 
 namespace platform {
@@ -56,24 +56,22 @@ OutputSaverOpening OpenOutputSaverDisplay(const std::string& output_name) {
   }
   auto input = std::make_unique<SeatInput>();
   auto globals = std::make_unique<DesktopGlobals>(display, input.get());
+  const auto refuse = [&](int exit_code, const std::string& failure) {
+    opening.exit_code = exit_code;
+    opening.failure = "cannot start: " + failure;
+    input.reset();
+    globals.reset();
+    wl_display_disconnect(display);
+    return std::move(opening);
+  };
   // The globals come with the first round trip, the outputs' descriptions with the next.
-  const bool described = DispatchUntil(
-      display, nullptr, [&] { return globals->OutputNamed(output_name) != nullptr; }, kOpeningTimeoutMs);
-  if (!described || globals->Compositor() == nullptr) {
-    opening.exit_code = described ? 1 : kOutputGoneExitCode;
-    opening.failure = described ? "cannot start: the Wayland desktop offers no compositor"
-                                : "cannot start: the Wayland desktop has no output " + output_name;
-    input.reset();
-    globals.reset();
-    wl_display_disconnect(display);
-    return opening;
+  if (!RoundTripsWithin(display, 2, kOpeningTimeoutMs)) return refuse(1, "the Wayland desktop does not answer");
+  if (globals->OutputNamed(output_name) == nullptr) {
+    return refuse(kOutputGoneExitCode, "the Wayland desktop has no output " + output_name);
   }
+  if (globals->Compositor() == nullptr) return refuse(1, "the Wayland desktop offers no compositor");
   if (globals->LayerShell() == nullptr && globals->WindowShell() == nullptr) {
-    opening.failure = "cannot start: the Wayland desktop offers neither the layer shell nor xdg-shell";
-    input.reset();
-    globals.reset();
-    wl_display_disconnect(display);
-    return opening;
+    return refuse(1, "the Wayland desktop offers neither the layer shell nor xdg-shell");
   }
   auto saver = std::make_unique<OutputSaverDisplay>(display, std::move(input), std::move(globals), output_name);
   if (!saver->WaitUntilConfigured(kOpeningTimeoutMs)) {
@@ -114,9 +112,8 @@ OutputSaverDisplay::OutputSaverDisplay(wl_display* display, std::unique_ptr<Seat
 OutputSaverDisplay::~OutputSaverDisplay() { Close(); }
 
 bool OutputSaverDisplay::WaitUntilConfigured(int timeout_ms) {
-  return DispatchUntil(
-             display_, nullptr, [this] { return role_->Configured() || role_->Closed(); }, timeout_ms) &&
-         role_->Configured();
+  // The compositor answers the surface's first commit with its size, before the round trip's answer.
+  return RoundTripsWithin(display_, 1, timeout_ms) && role_->Configured();
 }
 
 WindowPlace OutputSaverDisplay::Place() const {

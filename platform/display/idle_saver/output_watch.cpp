@@ -5,7 +5,7 @@
 #include <wayland-client.h>
 
 #include "platform/display/idle_saver/desktop_globals.h"
-#include "platform/display/window/wayland/bounded_dispatch.h"
+#include "platform/display/idle_saver/round_trips.h"
 
 namespace platform {
 

@@ -108,31 +108,36 @@ struct WindowCase {
   const char* wayland_display;  // WAYLAND_DISPLAY, nullptr when unset
   SaverWindow::Kind kind;
   uint64_t window_id;
+  bool started_by_daemon;
   bool error;
 };
 
+// A daemon started the saver when it gave --root or XSCREENSAVER_WINDOW.
 TEST(SaverWindowChoice, WindowIdFirstThenTheDaemonsWindowThenRootOrAWindowOfItsOwn) {
   using K = SaverWindow::Kind;
   const std::vector<WindowCase> cases = {
-      {{}, nullptr, nullptr, K::kOwnWindow, 0, false},
-      {{}, "", "", K::kOwnWindow, 0, false},
-      {{}, "0x600003", nullptr, K::kWindowId, 0x600003, false},
-      {{}, "6291459", nullptr, K::kWindowId, 6291459, false},
-      {{"--root"}, nullptr, nullptr, K::kRoot, 0, false},
-      {{"--root"}, "0x600003", nullptr, K::kWindowId, 0x600003, false},
-      {{"--window-id", "0x500001"}, "0x600003", nullptr, K::kWindowId, 0x500001, false},
-      {{"--window"}, "0x600003", nullptr, K::kOwnWindow, 0, false},
-      {{}, "window", nullptr, K::kOwnWindow, 0, true},
-      {{"--root"}, "0x", nullptr, K::kOwnWindow, 0, true},
-      // On Wayland, as an idle daemon starts it: every output; a daemon's X window or an option still come first.
-      {{}, nullptr, "wayland-1", K::kWaylandOutputs, 0, false},
-      {{"--mode", "320x200"}, nullptr, "wayland-1", K::kWaylandOutputs, 0, false},
-      {{}, "0x600003", "wayland-1", K::kWindowId, 0x600003, false},
-      {{"--root"}, nullptr, "wayland-1", K::kRoot, 0, false},
-      {{"--window"}, nullptr, "wayland-1", K::kOwnWindow, 0, false},
-      {{"--window-id", "0x500001"}, nullptr, "wayland-1", K::kWindowId, 0x500001, false},
-      {{"--terminal"}, "0x600003", "wayland-1", K::kTerminal, 0, false},
-      {{"--terminal"}, nullptr, nullptr, K::kTerminal, 0, false},
+      {{}, nullptr, nullptr, K::kOwnWindow, 0, false, false},
+      {{}, "", "", K::kOwnWindow, 0, false, false},
+      {{}, "0x600003", nullptr, K::kWindowId, 0x600003, true, false},
+      {{}, "6291459", nullptr, K::kWindowId, 6291459, true, false},
+      {{"--root"}, nullptr, nullptr, K::kRoot, 0, true, false},
+      {{"--root"}, "0x600003", nullptr, K::kWindowId, 0x600003, true, false},
+      {{"--window-id", "0x500001"}, nullptr, nullptr, K::kWindowId, 0x500001, false, false},
+      {{"--window-id", "0x500001"}, "0x600003", nullptr, K::kWindowId, 0x500001, true, false},
+      {{"--window"}, "0x600003", nullptr, K::kOwnWindow, 0, false, false},
+      {{}, "window", nullptr, K::kOwnWindow, 0, true, true},
+      {{"--root"}, "0x", nullptr, K::kOwnWindow, 0, true, true},
+      // On Wayland, as an idle daemon starts it (through a shell that is gone at once, so it is not the daemon's
+      // child to end with it): every output; a daemon's X window or an option still come first.
+      {{}, nullptr, "wayland-1", K::kWaylandOutputs, 0, false, false},
+      {{"--mode", "320x200"}, nullptr, "wayland-1", K::kWaylandOutputs, 0, false, false},
+      {{}, "0x600003", "wayland-1", K::kWindowId, 0x600003, true, false},
+      {{"--root"}, nullptr, "wayland-1", K::kRoot, 0, true, false},
+      {{"--window"}, nullptr, "wayland-1", K::kOwnWindow, 0, false, false},
+      {{"--window-id", "0x500001"}, nullptr, "wayland-1", K::kWindowId, 0x500001, false, false},
+      {{"--output", "HDMI-A-1"}, nullptr, "wayland-1", K::kWaylandOutput, 0, false, false},
+      {{"--terminal"}, "0x600003", "wayland-1", K::kTerminal, 0, false, false},
+      {{"--terminal"}, nullptr, nullptr, K::kTerminal, 0, false, false},
   };
   for (const WindowCase& line : cases) {
     SCOPED_TRACE(Joined(line.arguments) +
@@ -145,6 +150,7 @@ TEST(SaverWindowChoice, WindowIdFirstThenTheDaemonsWindowThenRootOrAWindowOfItsO
     if (line.error) continue;
     EXPECT_EQ(window.kind, line.kind);
     EXPECT_EQ(window.window_id, line.window_id);
+    EXPECT_EQ(window.started_by_daemon, line.started_by_daemon);
   }
 }
 

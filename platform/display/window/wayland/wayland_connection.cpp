@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"
-#include "platform/display/window/wayland/bounded_dispatch.h"
+#include "platform/display/window/wayland/compositor_check.h"
 
 namespace platform {
 namespace {
@@ -121,7 +121,7 @@ void WaylandConnection::Abandon() {
 void WaitUntilShown(WaylandConnection& connection, SDL_Window* window, int timeout_ms) {
   wl_surface* sdl_surface = SurfaceOf(window);
   if (sdl_surface == nullptr) return;
-  wl_display* display = connection.Display();
+  wl_display* display = connection.Handle();
   wl_event_queue* queue = connection.OwnQueue();
   wl_surface* surface = OnQueue(sdl_surface, queue);
   bool shown = false;
@@ -129,8 +129,7 @@ void WaitUntilShown(WaylandConnection& connection, SDL_Window* window, int timeo
   wl_callback_add_listener(frame, &kFrameListener, &shown);
   wl_surface_commit(surface);
   wl_proxy_wrapper_destroy(surface);
-  DispatchUntil(
-      display, queue, [&shown] { return shown; }, timeout_ms);
+  WaitForCallback(display, queue, shown, timeout_ms);
   wl_callback_destroy(frame);
   // What was read for SDL meanwhile (the output the window entered) becomes SDL's knowledge now.
   SDL_PumpEvents();
