@@ -73,6 +73,12 @@ TEST(SaverOptions, EachCommandLineGivesItsWindowAndModeOrItsError) {
       {{"--terminal", "--root"}, T::kChosenByDaemon, 0, 0, "--terminal draws in the terminal"},
       {{"--window-id", "5", "--terminal"}, T::kChosenByDaemon, 0, 0, "--terminal draws in the terminal"},
       {{"--window", "--terminal"}, T::kChosenByDaemon, 0, 0, "--terminal draws in the terminal"},
+      {{"--output", "HDMI-A-1"}, T::kOutput, 0, 0, nullptr},
+      {{"--output=DP-2", "--mode", "800x600"}, T::kOutput, 0, 800, nullptr},
+      {{"--output"}, T::kChosenByDaemon, 0, 0, "--output needs an output's name"},
+      {{"--output="}, T::kChosenByDaemon, 0, 0, "--output needs an output's name"},
+      {{"--output", "DP-1", "--root"}, T::kChosenByDaemon, 0, 0, "--output covers a Wayland output"},
+      {{"--terminal", "--output", "DP-1"}, T::kChosenByDaemon, 0, 0, "--terminal draws in the terminal"},
   };
   for (const ParseCase& line : cases) {
     const SaverOptionsParse parse = ParseSaverOptions(line.arguments);
@@ -151,7 +157,15 @@ TEST(SaverWindowChoice, WindowIdFirstThenTheDaemonsWindowThenRootOrAWindowOfItsO
     EXPECT_EQ(window.kind, line.kind);
     EXPECT_EQ(window.window_id, line.window_id);
     EXPECT_EQ(window.started_by_daemon, line.started_by_daemon);
+    EXPECT_EQ(window.output_name, parse.options.output_name);
   }
+}
+
+TEST(SaverOutputCommand, EachOutputsSaverIsToldItsOutputAndTheModeChosen) {
+  EXPECT_EQ(OutputSaverArguments(ParseSaverOptions({}).options, "HEADLESS-2"),
+            (std::vector<std::string>{"--output", "HEADLESS-2"}));
+  EXPECT_EQ(OutputSaverArguments(ParseSaverOptions({"-mode=640x480"}).options, "DP-1"),
+            (std::vector<std::string>{"--output", "DP-1", "--mode", "640x480"}));
 }
 
 TEST(SaverModeChoice, TheLargestModeWhoseWidthFitsTheWindowAndTheSmallestBelowThem) {
