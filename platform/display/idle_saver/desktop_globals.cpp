@@ -34,28 +34,23 @@ void OnGlobalGone(void* data, wl_registry* /*registry*/, uint32_t name) {
 
 constexpr wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalGone};
 
-struct OutputListenerData {
-  DesktopGlobals* globals;
-  DesktopOutput* output;
-};
+DesktopOutput& OutputOf(void* data) { return *static_cast<DesktopOutput*>(data); }
 
 void OnGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {}
 
 void OnMode(void* data, wl_output* /*output*/, uint32_t flags, int32_t /*width*/, int32_t /*height*/,
             int32_t refresh_mhz) {
-  if (flags & WL_OUTPUT_MODE_CURRENT) static_cast<OutputListenerData*>(data)->output->refresh_mhz = refresh_mhz;
+  if (flags & WL_OUTPUT_MODE_CURRENT) OutputOf(data).refresh_mhz = refresh_mhz;
 }
 
 void OnOutputDone(void* data, wl_output* /*output*/) {
-  auto& listener = *static_cast<OutputListenerData*>(data);
-  listener.globals->NoteOutputDone(*listener.output);
+  DesktopOutput& output = OutputOf(data);
+  output.globals->NoteOutputDone(output);
 }
 
 void OnScale(void*, wl_output*, int32_t) {}
 
-void OnOutputName(void* data, wl_output* /*output*/, const char* name) {
-  static_cast<OutputListenerData*>(data)->output->name = name;
-}
+void OnOutputName(void* data, wl_output* /*output*/, const char* name) { OutputOf(data).name = name; }
 
 void OnOutputDescription(void*, wl_output*, const char*) {}
 
@@ -63,7 +58,7 @@ constexpr wl_output_listener kOutputListener = {OnGeometry, OnMode,       OnOutp
                                                 OnScale,    OnOutputName, OnOutputDescription};
 
 void OnLogicalPosition(void* data, zxdg_output_v1* /*xdg_output*/, int32_t x, int32_t y) {
-  DesktopOutput& output = *static_cast<OutputListenerData*>(data)->output;
+  DesktopOutput& output = OutputOf(data);
   output.x = x;
   output.y = y;
   output.placed = true;
@@ -72,13 +67,11 @@ void OnLogicalPosition(void* data, zxdg_output_v1* /*xdg_output*/, int32_t x, in
 void OnLogicalSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
 
 void OnXdgOutputDone(void* data, zxdg_output_v1* /*xdg_output*/) {
-  auto& listener = *static_cast<OutputListenerData*>(data);
-  listener.globals->NoteOutputDone(*listener.output);
+  DesktopOutput& output = OutputOf(data);
+  output.globals->NoteOutputDone(output);
 }
 
-void OnXdgOutputName(void* data, zxdg_output_v1* /*xdg_output*/, const char* name) {
-  static_cast<OutputListenerData*>(data)->output->name = name;
-}
+void OnXdgOutputName(void* data, zxdg_output_v1* /*xdg_output*/, const char* name) { OutputOf(data).name = name; }
 
 void OnXdgOutputDescription(void*, zxdg_output_v1*, const char*) {}
 
@@ -93,11 +86,6 @@ void ReleaseOutput(wl_output* output) {
     wl_output_destroy(output);
   }
 }
-
-// The listeners' data lives beside the output it names; both go together.
-struct ListenedOutput : DesktopOutput {
-  OutputListenerData listener{};
-};
 
 }  // namespace
 
@@ -141,11 +129,11 @@ void DesktopGlobals::NoteGlobal(wl_registry* registry, uint32_t name, const char
     // Before the seat's first event, which says what devices it has.
     if (input_ != nullptr) input_->Listen(seat);
   } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
-    auto output = std::make_unique<ListenedOutput>();
+    auto output = std::make_unique<DesktopOutput>();
+    output->globals = this;
     output->global_name = name;
     output->output = Bind<wl_output>(registry, name, wl_output_interface, version, 4);
-    output->listener = OutputListenerData{this, output.get()};
-    wl_output_add_listener(output->output, &kOutputListener, &output->listener);
+    wl_output_add_listener(output->output, &kOutputListener, output.get());
     DescribeWithXdgOutput(*output);
     outputs_.push_back(std::move(output));
   }
@@ -154,7 +142,7 @@ void DesktopGlobals::NoteGlobal(wl_registry* registry, uint32_t name, const char
 void DesktopGlobals::DescribeWithXdgOutput(DesktopOutput& output) {
   if (xdg_output_manager_ == nullptr || output.xdg_output != nullptr) return;
   output.xdg_output = zxdg_output_manager_v1_get_xdg_output(xdg_output_manager_, output.output);
-  zxdg_output_v1_add_listener(output.xdg_output, &kXdgOutputListener, &static_cast<ListenedOutput&>(output).listener);
+  zxdg_output_v1_add_listener(output.xdg_output, &kXdgOutputListener, &output);
 }
 
 void DesktopGlobals::NoteOutputDone(DesktopOutput& output) {

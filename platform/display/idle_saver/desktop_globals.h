@@ -20,9 +20,12 @@ struct zxdg_output_v1;
 
 namespace platform {
 
+class DesktopGlobals;
+
 // An output as the compositor describes it.
 struct DesktopOutput {
-  uint32_t global_name = 0;  // the registry's name of the output
+  DesktopGlobals* globals = nullptr;  // that follow it, for its listeners
+  uint32_t global_name = 0;           // the registry's name of the output
   wl_output* output = nullptr;
   zxdg_output_v1* xdg_output = nullptr;
   std::string name;  // e.g. "HEADLESS-1"; empty until the compositor said it
