@@ -28,16 +28,9 @@ user_options=()
 if [ "$(id -u)" = 0 ]; then user_options=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
 work=$(mktemp -d /tmp/dazzle-idle-saver-bench-XXXXXX)
 chmod 0755 "$work"
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [ -n "${KEEP_BENCH_FOLDER:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 source bench/process_measures.sh  # the script runs from the top of the repository
+trap end_bench EXIT
+trap 'exit 1' INT TERM
 cp "$saver" "$show" "$pointer_keeper" "$work/"
 saver="$work/dazzle-beads-saver"
 show="$work/dazzle-beads"
