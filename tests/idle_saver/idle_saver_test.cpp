@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -205,6 +206,29 @@ TEST_F(IdleSaverDesktop, AnOutputAddedGetsItsOwnShowAndSigtermEndsEveryPart) {
   ASSERT_EQ(kill(SaverPid(), SIGTERM), 0);
   EXPECT_EQ(SaverExitCode(), 128 + SIGTERM);
   EXPECT_TRUE(AllEnded(savers));
+}
+
+// A daemon's resume command may end the saver with any of the termination signals: each ends it and the savers of its
+// outputs, and it dies by that signal.
+TEST(IdleSaverSignals, EachTerminationSignalEndsTheSaverAndItsOutputsSaversByThatSignal) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    SwaySession session({1024, 768});
+    ASSERT_TRUE(session.Running()) << session.CompositorLog();
+    const pid_t saver = session.StartClient(DAZZLE_BEADS_SAVER_BINARY);
+    ASSERT_GT(saver, 0);
+    ASSERT_TRUE(WaitFor([&] { return testing_support::ChildrenOf(saver).size() == 1; }, 10000))
+        << session.ClientErrorOutput(saver);
+    const Output output{"HEADLESS-1", Box{0, 0, 1024, 768}};
+    ASSERT_TRUE(ShowsSteps(session, output)) << session.ClientErrorOutput(saver);
+    const std::vector<pid_t> output_savers = testing_support::ChildrenOf(saver);
+    ASSERT_EQ(kill(saver, signal_number), 0);
+    const std::optional<testing_support::ProcessEnd> end = session.WaitForClientEnd(saver);
+    ASSERT_TRUE(end);
+    EXPECT_FALSE(end->exited) << "exited with " << end->exit_code;
+    EXPECT_EQ(end->signal_number, signal_number);
+    for (pid_t output_saver : output_savers) EXPECT_TRUE(testing_support::ProcessEnded(output_saver));
+  }
 }
 
 }  // namespace
