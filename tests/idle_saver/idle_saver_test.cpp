@@ -185,13 +185,29 @@ TEST_F(IdleSaverDesktop, CoversEveryOutputWithItsOwnShowLetsLaterTimeoutsFireAnd
   EXPECT_TRUE(session_.WaitForScreen("HEADLESS-1", [](const Screenshot& shot) { return Filled(shot, kWindowColour); }));
 }
 
-TEST_F(IdleSaverDesktop, APointerMovementEndsItWithZeroAndAStillPointerDoesNot) {
+// What the user does with the pointer: a movement, a button, the wheel; each after a nudge that is no movement.
+struct PointerCase {
+  const char* name;
+  std::vector<std::string> cursor_command;  // after `swaymsg seat - cursor`
+};
+
+class PointerEndsTheSaver : public IdleSaverDesktop, public testing::WithParamInterface<PointerCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Ways, PointerEndsTheSaver,
+                         testing::Values(PointerCase{"Movement", {"move", "60", "40"}},
+                                         PointerCase{"Button", {"press", "button1"}},
+                                         PointerCase{"Wheel", {"press", "button4"}}),
+                         [](const testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
+
+TEST_P(PointerEndsTheSaver, WithZeroAndAStillPointerDoesNot) {
   ExpectBothShows();
   const std::vector<pid_t> savers = SaverProcesses();
   // The pointer under the new surfaces, and a nudge of a pixel or two, are no movement.
   ASSERT_FALSE(session_.SwayMessage({"seat", "-", "cursor", "move", "2", "1"}).empty());
   EXPECT_FALSE(WaitFor([&] { return SaverEnded(); }, 1500)) << "ended with " << ReadFile("saver.exit");
-  ASSERT_FALSE(session_.SwayMessage({"seat", "-", "cursor", "move", "60", "40"}).empty());
+  std::vector<std::string> command = {"seat", "-", "cursor"};
+  command.insert(command.end(), GetParam().cursor_command.begin(), GetParam().cursor_command.end());
+  ASSERT_FALSE(session_.SwayMessage(command).empty());
   EXPECT_EQ(SaverExitCode(), 0);
   EXPECT_TRUE(AllEnded(savers));
 }
