@@ -3,6 +3,7 @@
 // starts one saver a monitor, each drawing the sequence from its own
 // window's start point, and -deactivate ends them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -73,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(SaverUnderXscreensaver, ActivateRunsOneSaverAMonitorEachFromItsWindowsStartAndDeactivateEndsThem) {
   const DeskCase& desk = GetParam();
+  // Debian's Xorg starts for root or for the user at the console only (Xorg.wrap); CI and make test run as root.
+  if (!desk.outputs.empty() && geteuid() != 0) GTEST_SKIP() << "Xorg with the dummy driver needs root here";
   SaverSession session = desk.outputs.empty() ? SaverSession(DAZZLE_BEADS_SAVER_BINARY, {"--root"}, desk.screens)
                                               : SaverSession(DAZZLE_BEADS_SAVER_BINARY, {"--root"},
                                                              testing_support::SideBySideMonitors{desk.outputs});

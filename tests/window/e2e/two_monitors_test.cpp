@@ -3,6 +3,7 @@
 // screens): the picture goes on the monitor that holds the pointer, the
 // other monitor is black.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Pointer, TwoMonitors,
                          [](const testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
 
 TEST_P(TwoMonitors, TheWelcomePageFillsTheMonitorHoldingThePointerAndTheOtherIsBlack) {
+  // Debian's Xorg starts for root or for the user at the console only (Xorg.wrap); CI and make test run as root.
+  if (geteuid() != 0) GTEST_SKIP() << "Xorg with the dummy driver needs root here";
   const std::vector<Box> monitors = {Box{0, 0, 1024, 768}, Box{1024, 0, 800, 600}};
   XSession session(SideBySideMonitors{{{1024, 768}, {800, 600}}});
   ASSERT_TRUE(session.ServerRunning()) << "Xorg with the dummy driver did not start (xserver-xorg-video-dummy)";
