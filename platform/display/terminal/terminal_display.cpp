@@ -153,6 +153,13 @@ void TerminalDisplay::UseCapabilities(const TerminalCapabilities& capabilities) 
   output_.Append(bytes);
 }
 
+void TerminalDisplay::ShowPictureOnly() {
+  picture_only_ = true;
+  HandBackPlace where_found;
+  where_found.where_found = true;
+  UpdateEmergencyRestore(where_found, true);
+}
+
 TerminalDisplay::~TerminalDisplay() {
   if (!shut_down_) {
     ApplySettings(tty_fd_, found_settings_);
@@ -251,8 +258,10 @@ void TerminalDisplay::DrawFrame(const VideoState& video, int64_t wall_ns) {
   if (!ShowsGraphics(video)) {
     text_whole_needed_ = false;
     shown_.TextShown(video, TextPhases{});
-    if (text_presenter_.Present(video, size_, bytes)) output_.Append(bytes);
-    UpdateEmergencyRestore(HandBackPlaceFor(video, size_));
+    if (!picture_only_) {
+      if (text_presenter_.Present(video, size_, bytes)) output_.Append(bytes);
+      UpdateEmergencyRestore(HandBackPlaceFor(video, size_));
+    }
   } else {
     if (graphics_whole_needed_) graphics_presenter_.Invalidate();
     graphics_whole_needed_ = false;
@@ -361,8 +370,8 @@ void TerminalDisplay::Shutdown(const VideoState& video) {
       text_presenter_.Invalidate();
     }
     // The last text page stays on the screen, cut to the terminal's size if need be.
-    text_presenter_.Present(video, size_, bytes, true);
-    AppendGiveBack(bytes, HandBackPlaceFor(video, size_), capabilities_);
+    if (!picture_only_) text_presenter_.Present(video, size_, bytes, true);
+    AppendGiveBack(bytes, picture_only_ ? restore_place_ : HandBackPlaceFor(video, size_), capabilities_);
     output_.Append(bytes);
     output_.Drain(kFinalDrainLimitMs);
     if (answers_outstanding_) {

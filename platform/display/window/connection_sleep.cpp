@@ -22,13 +22,6 @@ namespace {
 // key is held under Wayland, whose key repeat SDL makes only while it is pumped.
 constexpr int kLongestSdlWaitMs = 10;
 
-timespec TimespecFromNs(int64_t duration_ns) {
-  timespec result{};
-  result.tv_sec = static_cast<time_t>(duration_ns / 1'000'000'000);
-  result.tv_nsec = static_cast<long>(duration_ns % 1'000'000'000);
-  return result;
-}
-
 bool SignalWakePending() {
   pollfd wake{SignalWakeReadFd(), POLLIN, 0};
   return poll(&wake, 1, 0) > 0;

@@ -49,10 +49,10 @@ WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConne
   }
 }
 
-void WindowDisplay::NoteCompositorFrame() {
+void WindowDisplay::NoteScreenFrame(FrameClock& frame_clock) {
   if (compositor_frames_ == nullptr) return;
   if (const int64_t came_ns = compositor_frames_->TakeFrame(); came_ns >= 0) {
-    frame_clock_.FrameCame(came_ns);
+    frame_clock.FrameCame(came_ns);
     compositor_frame_ns_ = came_ns;
   }
 }
@@ -288,33 +288,12 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
   return connection_sleep_.Sleep(wake_ns, wayland_.get(), held_keys_.any(), input_may_wait_);
 }
 
-// Input is collected as the last thing before every sleep: a present may read events off the connection into a
-// client-side queue, where a sleep on the connection's descriptor cannot see them.
+void WindowDisplay::AskForFrame() {
+  if (compositor_frames_ != nullptr) compositor_frames_->Ask();
+}
+
 EndRequest WindowDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys) {
-  shown_.NoteBackground(video);
-  for (;;) {
-    if (EndRequest end = PendingEnd(); end.requested) return end;
-    NoteCompositorFrame();
-    const int64_t wall_ns = MonotonicNowNs();
-    const int64_t clock_ns = frame_clock_.ProgramNowNs(wall_ns);
-    const bool change_pending = ChangePending(video, clock_ns);
-    const FrameStep step = frame_clock_.Next(
-        FrameMoment{wall_ns, deadline_ns, NextChangeByItselfNs(video, clock_ns), change_pending, true});
-    if (step.kind == FrameStep::Kind::kDraw) {
-      Present(video);
-      frame_clock_.FrameDrawn(wall_ns, MonotonicNowNs());
-    }
-    const size_t keys_before = keys.size();
-    CollectInput(keys);
-    if (EndRequest end = PendingEnd(); end.requested) return end;
-    if (keys.size() > keys_before) frame_clock_.KeyCame(MonotonicNowNs());
-    if (step.kind == FrameStep::Kind::kReturn || (until_key && !keys.empty())) return {};
-    // An expose or a resize that came with the input asks for a frame before the sleep.
-    if (step.kind == FrameStep::Kind::kDraw || (!change_pending && ChangePending(video, NowNs()))) continue;
-    if (compositor_frames_ != nullptr && step.frame_wanted) compositor_frames_->Ask();
-    // A signal returns at once so that the run time can collect what it queued.
-    if (Sleep(step.wake_ns) == Wake::kSignal) return PendingEnd();
-  }
+  return WaitOnFrameClock(*this, frame_clock_, shown_, video, deadline_ns, until_key, keys);
 }
 
 EndRequest WindowDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {

@@ -18,6 +18,7 @@
 #include "platform/display/render/text_presenter.h"
 #include "platform/display/shown_state.h"
 #include "platform/display/window/connection_sleep.h"
+#include "platform/display/window/frame_clock_wait.h"
 #include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/monitor_windows.h"
@@ -32,7 +33,7 @@
 namespace platform {
 
 // Every wait goes through one loop on the frame clock, with the picture's window as its screen.
-class WindowDisplay : public Display {
+class WindowDisplay : public Display, private FrameClockScreen {
  public:
   // Takes over `picture`, opened full screen, and `wayland`, the desktop's Wayland connection (or nullptr);
   // `connection_fd` is the window system's connection to wait on, or -1 to let SDL wait.
@@ -52,23 +53,18 @@ class WindowDisplay : public Display {
   WindowPresentCounts PresentCounts() const;
 
  private:
-  using Wake = ConnectionSleep::Wake;
-
-  // Waits until `deadline_ns` (negative: no limit), or with `until_key` also until `keys` is not empty; returns early
-  // after a signal or when the display asks to end.
+  // Waits until `deadline_ns` (negative: no limit), or with `until_key` also until `keys` is not empty.
   EndRequest Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys);
-  // The end the display asks for (termination signal, closed window, lost connection), or none.
-  EndRequest PendingEnd();
+  EndRequest PendingEnd() override;
+  // Follows the compositor's frames on Wayland: the frame clock learns of a frame that came.
+  void NoteScreenFrame(FrameClock& frame_clock) override;
+  bool ChangePending(const VideoState& video, int64_t clock_ns) override;
+  int64_t NextChangeByItselfNs(const VideoState& video, int64_t clock_ns) const override;
+  void Present(const VideoState& video) override;
   // Takes everything the desktop sent so far (keys into `keys`, exposes, resizes) when some can be waiting.
-  void CollectInput(KeyQueue& keys);
-  // True when the window does not show `video` as it looks at `clock_ns` of the program's clock.
-  bool ChangePending(const VideoState& video, int64_t clock_ns);
-  // The first moment after `clock_ns` at which `video` looks different by itself (a blink phase), or -1.
-  int64_t NextChangeByItselfNs(const VideoState& video, int64_t clock_ns) const;
-  // Brings the window up to `video`; may read input off the connection as a side effect.
-  void Present(const VideoState& video);
-  // Sleeps until `wake_ns` of the wall clock (negative: no limit), new input on the connection, or a signal.
-  Wake Sleep(int64_t wake_ns);
+  void CollectInput(KeyQueue& keys) override;
+  void AskForFrame() override;
+  Wake Sleep(int64_t wake_ns) override;
 
   void NoteWindowEvent(const SDL_WindowEvent& event);
   void NoteMonitorEvent(const SDL_DisplayEvent& event);
@@ -76,8 +72,6 @@ class WindowDisplay : public Display {
   // Paints into the picture's X window directly when it is drawn through its X11 window surface.
   void StartDirectDrawing();
   void NoteHeldKey(const SDL_KeyboardEvent& event);
-  // Follows the compositor's frames on Wayland: the frame clock learns of a frame that came.
-  void NoteCompositorFrame();
   // With a frame asked of the compositor, sleeps on signals alone until the frame is due (or `wake_ns`, if sooner), so
   // that its answers in between (the buffers it let go) wake the program with the frame, not each on its own; a key
   // waits at most that long. True when a signal came (its wake taken).

@@ -119,10 +119,11 @@ void WaylandConnection::Abandon() {
   idle_inhibit_manager_ = nullptr;
 }
 
-CompositorFrames::CompositorFrames(WaylandConnection& connection, SDL_Window* window) : connection_(connection) {
-  if (wl_surface* sdl_surface = SurfaceOf(window); sdl_surface != nullptr && connection.OwnQueue() != nullptr) {
-    surface_ = OnQueue(sdl_surface, connection.OwnQueue());
-  }
+CompositorFrames::CompositorFrames(WaylandConnection& connection, SDL_Window* window)
+    : CompositorFrames(connection, SurfaceOf(window)) {}
+
+CompositorFrames::CompositorFrames(WaylandConnection& connection, wl_surface* surface) : connection_(connection) {
+  if (surface != nullptr && connection.OwnQueue() != nullptr) surface_ = OnQueue(surface, connection.OwnQueue());
 }
 
 CompositorFrames::~CompositorFrames() {

@@ -65,12 +65,15 @@ class WaylandConnection {
 // The Wayland surface of `window`, or nullptr when it is not on Wayland.
 wl_surface* SurfaceOf(SDL_Window* window);
 
-// The compositor's frame callbacks for a window's surface, on the program's own queue: the frames the frame clock
-// follows on Wayland, which stop coming while the window is not shown anywhere (its outputs off, or hidden).
+// The compositor's frame callbacks for a window's or the program's own surface, on the program's own queue: the frames
+// the frame clock follows on Wayland, which stop coming while the surface is not shown anywhere (its outputs off, or
+// hidden).
 class CompositorFrames {
  public:
   // Frames of `window`'s surface on `connection`, which must outlive this.
   CompositorFrames(WaylandConnection& connection, SDL_Window* window);
+  // Frames of the program's own `surface` (or nullptr) on `connection`; both must outlive this.
+  CompositorFrames(WaylandConnection& connection, wl_surface* surface);
   ~CompositorFrames();
   CompositorFrames(const CompositorFrames&) = delete;
   CompositorFrames& operator=(const CompositorFrames&) = delete;
