@@ -351,6 +351,7 @@ void WindowDisplay::Close() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   termination_signals_.Release();
+  GiveSignalBack(broken_pipe_ignored_);
 }
 
 }  // namespace platform

@@ -26,6 +26,7 @@
 #include "platform/display/window/wayland/wayland_connection.h"
 #include "platform/display/window/window_options.h"
 #include "platform/display/window/x11/x11_direct_presenter.h"
+#include "platform/runtime/signal_takeover.h"
 #include "platform/runtime/termination_signals.h"
 
 namespace platform {
@@ -73,6 +74,10 @@ class WindowDisplay : public Display, private PacedScreen {
   void Close();
 
   TerminationSignalCatch termination_signals_;
+  // Ignored while the window lives: Xlib's transport writes to the X socket with writev, which raises SIGPIPE when
+  // the server went between the poll that found the socket writable and the write. Ignored, the write fails, Xlib
+  // reports the broken connection, and the program ends through its normal end with its one line.
+  TakenSignal broken_pipe_ignored_ = TakeSignal(SIGPIPE, SIG_IGN, 0);
   std::unique_ptr<WaylandConnection> wayland_;
   PictureWindow picture_;
   ConnectionSleep connection_sleep_;
