@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark one after the other (steps, pace, terminal, window on
-# X11 and on Wayland, saver, browser) and
+# X11 and on Wayland, saver under X11 and on Wayland, browser) and
 # ends with one table: each figure beside its target, PASS or MISS, and a last
 # line naming the misses. Exits non-zero when anything misses.
 # Usage: bench/run-all.sh [BUILD-DIR]   (default build; `make bench` passes its own)
@@ -8,7 +8,7 @@ set -uo pipefail
 build_dir=$(cd "${1:-build}" && pwd) || exit 1
 cd "$(dirname "$0")/.."
 # The lengths the benchmarks are judged at: pace 20 s a mode, terminal and
-# saver 30 s and window 25 s a scenario, browser 20 s. About sixteen minutes
+# saver 30 s and window 25 s a scenario, browser 20 s. About seventeen minutes
 # in all, run one after the other because side by side they would share the
 # cores and skew the CPU figures.
 pace_seconds=20
@@ -39,6 +39,7 @@ run_bench "" bash bench/terminal/run.sh "$build_dir" "$terminal_seconds"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run.sh "$build_dir"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run_wayland.sh "$build_dir"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/saver/run.sh "$build_dir"
+run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/idle_saver/run.sh "$build_dir"
 run_bench "" bash bench/browser/run.sh "$build_dir" "$browser_seconds"
 
 # The growth of resident memory from the short to the long steps run.
@@ -137,6 +138,15 @@ for signal in sigterm sigint sighup; do
   row "saver ended after $signal (ms)" "saver-end-after-$signal-ms" "<=" 100
 done
 row "saver gone after -deactivate (ms)" saver-gone-after-deactivate-ms "<=" 1000
+row "wayland saver 1024x768 on 1024x768: CPU (%)" idle-saver-cpu-percent - -
+row "wayland window show 1024x768 on 1024x768: CPU (%)" idle-saver-window-show-cpu-percent - -
+row "wayland saver / window show CPU" idle-saver-over-window-show-cpu "<=" 1.1
+row "wayland saver: start to lights on 2 outputs (ms)" idle-saver-start-to-lights-ms "<=" 300
+row "wayland saver ended after a key (ms)" idle-saver-end-after-key-ms "<=" 100
+row "wayland saver ended after a pointer movement (ms)" idle-saver-end-after-pointer-ms "<=" 100
+row "wayland saver ended after SIGTERM (ms)" idle-saver-end-after-sigterm-ms "<=" 100
+row "wayland saver, output shown: wake-ups/s" idle-saver-shown-wakeups-per-second - -
+row "wayland saver, output showing nothing: wake-ups/s" idle-saver-unseen-wakeups-per-second "<=" 1
 row "browser wasm + js gzipped (KiB)" browser-wasm-js-gzip-kib "<=" 60
 row "browser first picture after navigation (ms)" browser-first-picture-ms "<=" 150
 row "browser 1024x768 show: pace ratio" browser-show-1024x768-pace-ratio "<=" 1.02

@@ -153,6 +153,13 @@ void TerminalDisplay::UseCapabilities(const TerminalCapabilities& capabilities) 
   output_.Append(bytes);
 }
 
+void TerminalDisplay::ShowPictureOnly() {
+  picture_only_ = true;
+  HandBackPlace where_found;
+  where_found.where_found = true;
+  UpdateEmergencyRestore(where_found, true);
+}
+
 TerminalDisplay::~TerminalDisplay() {
   if (!shut_down_) {
     ApplySettings(tty_fd_, found_settings_);
@@ -255,8 +262,10 @@ void TerminalDisplay::DrawFrame(const VideoState& video, int64_t now_ns) {
   if (!ShowsGraphics(video)) {
     text_whole_needed_ = false;
     shown_text_generation_ = video.text_generation;
-    if (text_presenter_.Present(video, size_, bytes)) output_.Append(bytes);
-    UpdateEmergencyRestore(HandBackPlaceFor(video, size_));
+    if (!picture_only_) {
+      if (text_presenter_.Present(video, size_, bytes)) output_.Append(bytes);
+      UpdateEmergencyRestore(HandBackPlaceFor(video, size_));
+    }
   } else {
     frame_palette_ = video.palette;
     // A flash of the background that ended between frames still gets one frame.
@@ -374,8 +383,8 @@ void TerminalDisplay::Shutdown(const VideoState& video) {
       text_presenter_.Invalidate();
     }
     // The last text page stays on the screen, cut to the terminal's size if need be.
-    text_presenter_.Present(video, size_, bytes, true);
-    AppendGiveBack(bytes, HandBackPlaceFor(video, size_), capabilities_);
+    if (!picture_only_) text_presenter_.Present(video, size_, bytes, true);
+    AppendGiveBack(bytes, picture_only_ ? restore_place_ : HandBackPlaceFor(video, size_), capabilities_);
     output_.Append(bytes);
     output_.Drain(kFinalDrainLimitMs);
     if (answers_outstanding_) {

@@ -62,6 +62,11 @@ class TerminalDisplay : public Display {
   TerminalOutputStatistics OutputStatistics() const;
   // What the display judged the terminal to have.
   const TerminalCapabilities& Capabilities() const { return capabilities_; }
+  // From now on shows the picture only: the main screen is never written and the cursor is given back where it was
+  // found, so the terminal looks as before once the program ends (a screen saver's display).
+  void ShowPictureOnly();
+  // The terminal's size in cells.
+  TerminalSize Size() const { return size_; }
   // For benchmarks: writes the picture in `encoding` from the next frame on.
   void SetGraphicsEncoding(GraphicsEncoding encoding) { graphics_presenter_.SetEncoding(encoding); }
 
@@ -115,6 +120,7 @@ class TerminalDisplay : public Display {
   bool text_whole_needed_ = true;
   bool vanished_ = false;
   bool shut_down_ = false;
+  bool picture_only_ = false;
   uint64_t shown_text_generation_ = 0;
   uint64_t shown_palette_generation_ = 0;
   uint64_t shown_plot_count_ = 0;
