@@ -127,14 +127,14 @@ TEST(PictureArea, OnHugeTerminalsTheGridStaysWithinThePicturesPixels) {
 }
 
 // On a terminal of 40000x60000 cells a frame is as small as on any terminal the picture fills, and centred.
-TEST(GraphicsRenderer, AHugeTerminalGetsThePictureCentredInBoundedBytes) {
-  GraphicsRenderer renderer(TerminalCapabilities{ColourDepth::kTrueColour, true});
+TEST(TerminalGraphicsPresenter, AHugeTerminalGetsThePictureCentredInBoundedBytes) {
+  TerminalGraphicsPresenter presenter(TerminalCapabilities{ColourDepth::kTrueColour, true});
   const TerminalSize size{40000, 60000};
   VideoState video = BlackPicture(320, 200);
   video.palette[7] = PaletteColour{63, 63, 63};
   Plot(video, 0, 0, 7);
   std::string out;
-  ASSERT_TRUE(renderer.Render(video, video.palette, size, out));
+  ASSERT_TRUE(presenter.Present(video, video.palette, size, out));
   EXPECT_LT(out.size(), 1000u);
   const PictureArea area = platform::FitPictureArea(size, true, 320, 200);
   // The one lit pixel, at the picture's top left corner, is written in the cell at the area's top left corner.
@@ -143,7 +143,7 @@ TEST(GraphicsRenderer, AHugeTerminalGetsThePictureCentredInBoundedBytes) {
   EXPECT_NE(out.find(move_to_corner), std::string::npos) << out;
   out.clear();
   Plot(video, 319, 199, 7);
-  EXPECT_TRUE(renderer.Render(video, video.palette, size, out));
+  EXPECT_TRUE(presenter.Present(video, video.palette, size, out));
   EXPECT_LT(out.size(), 1000u);
 }
 
