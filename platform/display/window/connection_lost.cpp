@@ -14,15 +14,20 @@ namespace platform {
 namespace {
 
 std::atomic<bool> connection_lost{false};
+std::atomic<bool> program_ending{false};
 
 }  // namespace
 
 void ReportConnectionLost() {
   if (connection_lost.exchange(true)) return;
-  static const char kLine[] = "dazzle-beads: lost the connection to the desktop display\n";
-  [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  if (!program_ending.load()) {
+    static const char kLine[] = "dazzle-beads: lost the connection to the desktop display\n";
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  }
   WakeFromSignalHandler();
 }
+
+void NoteProgramEnding() { program_ending.store(true); }
 
 bool ConnectionLost() { return connection_lost.load(); }
 

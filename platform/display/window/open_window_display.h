@@ -17,10 +17,14 @@ struct WindowOpening {
   WindowPlace place;                 // of the picture's window
   bool window_missing = false;       // the window named is not there
   std::string failure;               // why it did not open, one line without the program's name
+  // When it opened all the same: the desktop named that gave no window and why (a Wayland socket that is no
+  // compositor, with X11 named beside it), one line without the program's name; else empty.
+  std::string passed_over;
 };
 
 // Full-screen windows on the desktop, the picture on the monitor the user is at and black on every other; nullptr
 // when there is none to open, with the reason in `why_not` (empty when neither DISPLAY nor WAYLAND_DISPLAY is set).
+// When it opened on X11 passing over a Wayland socket that is no compositor, `why_not` says why that one gave none.
 std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options, std::string& why_not);
 // The same with `options`, the reason dropped.
 std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options);

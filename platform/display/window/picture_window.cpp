@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "platform/display/window/x11/foreign_window.h"
+
 namespace platform {
 namespace {
 
@@ -60,6 +62,8 @@ PictureWindow OpenPictureWindow(WindowCanvasChoice choice, std::unique_ptr<Wayla
     picture.window = nullptr;
     return picture;
   }
+  // Only now: a renderer may have made the X window anew for its visual, destroying the one before.
+  WatchOwnWindow(picture.window);
   if (ask_compositor && wayland != nullptr) {
     picture.canvas->ShowBlack();
     WaitUntilShown(*wayland, picture.window, kLongestFirstFrameWaitMs);

@@ -1,5 +1,5 @@
 // What a window is drawn through: its own framebuffer, or an SDL renderer
-// that scales a texture of the picture's size into it. Either way the
+// that copies a texture of the window's size into it. Either way the
 // presenters get a pixel surface and a layout, and the canvas shows what they
 // marked.
 #pragma once

@@ -318,6 +318,7 @@ void WindowDisplay::HoldOffScreenSaver(bool hold) {
 
 void WindowDisplay::Shutdown(const VideoState& video) {
   if (closed_) return;
+  NoteProgramEnding();
   HoldOffScreenSaver(false);
   if (options_.keep_last_screen && !PendingEnd().requested) {
     KeyQueue pressed;
@@ -343,6 +344,9 @@ void WindowDisplay::Close() {
     black_windows_.CloseAll();
     picture_.canvas.reset();
     if (picture_.window != nullptr) SDL_DestroyWindow(picture_.window);
+    // Destroying a window that another client destroyed first fails: the error must come while the program's
+    // handler takes it, before SDL's video ends and gives the errors back to Xlib's handler, which exits.
+    if (ForeignWindowGone() && x11_window_.connection != nullptr) XSync(x11_window_.connection, False);
     wayland_.reset();  // its queue goes once nothing of the program's is left on it
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }

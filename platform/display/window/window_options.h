@@ -7,7 +7,7 @@ namespace platform {
 // What a window is drawn through.
 enum class WindowCanvasChoice {
   kOwnFramebuffer,  // the window's own framebuffer (X11's window surface, Wayland's shared memory), else a renderer
-  kRenderer,        // an SDL renderer scaling a texture of the picture's size; for measurements
+  kRenderer,        // an SDL renderer copying a texture of the window's size; for measurements
 };
 
 // What the window display does with the keyboard and the mouse.

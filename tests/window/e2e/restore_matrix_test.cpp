@@ -1,10 +1,11 @@
-// Every way the window can end during the show, one row each: the program
+// Every way the window can end during the show or its farewell, one row each: the program
 // ends with the exit code the README documents, uses next to no CPU on the
 // way out, and leaves no process behind.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -21,19 +22,36 @@
 namespace window_e2e {
 namespace {
 
-enum class Way { kWindowClose, kSignal, kKilledServer };
+enum class Way {
+  kWindowClose,      // the window manager's close
+  kWindowDestroyed,  // another client destroys the window, as xdotool windowclose does
+  kSignal,           // a termination signal
+  kKilledServer,     // the X server goes
+};
+
+// What the window shows when it is ended.
+enum class Moment {
+  kShow,
+  kMenu,
+  kFarewell,  // the program ends anyway
+};
 
 struct WindowRestoreRow {
   const char* name;
   Way way;
+  Moment moment;
   int signal_number;
-  int exit_code;  // as the shell reports it (128 + n for signal n), and as README.md's table gives it
+  int exit_code;              // as the shell reports it (128 + n for signal n), and as README.md's table gives it
+  bool says_connection_lost;  // one line on standard error says so; otherwise standard error receives nothing
 };
 
 const WindowRestoreRow kRows[] = {
-    {"WindowClose", Way::kWindowClose, 0, 0},
-    {"Sigterm", Way::kSignal, SIGTERM, 128 + SIGTERM},
-    {"KilledXServer", Way::kKilledServer, 0, platform::kScreenGoneExitCode},
+    {"WindowClose", Way::kWindowClose, Moment::kShow, 0, 0, false},
+    {"WindowDestroyed", Way::kWindowDestroyed, Moment::kShow, 0, 0, false},
+    {"WindowDestroyedAtTheMenu", Way::kWindowDestroyed, Moment::kMenu, 0, 0, false},
+    {"Sigterm", Way::kSignal, Moment::kShow, SIGTERM, 128 + SIGTERM, false},
+    {"KilledXServer", Way::kKilledServer, Moment::kShow, 0, platform::kScreenGoneExitCode, true},
+    {"KilledXServerAtTheFarewell", Way::kKilledServer, Moment::kFarewell, 0, 0, false},
 };
 
 void PrintTo(const WindowRestoreRow& row, std::ostream* out) { *out << row.name; }
@@ -75,15 +93,28 @@ TEST_P(WindowRestoreMatrix, EndsWithTheDocumentedCodeWithoutSpinningOrLeavingAPr
   session.StartProgram();
   const unsigned long window = session.FindAndFocusWindow();
   ASSERT_NE(window, 0u) << "no window named Dazzle Beads appeared";
-  session.Key("2");
-  ASSERT_TRUE(session.WaitForScreen(ShowStarted)) << "no show";
+  if (row.moment == Moment::kMenu) {
+    ASSERT_TRUE(session.WaitForScreen(WelcomePageShown)) << "no welcome page";
+  } else {
+    session.Key("2");
+    ASSERT_TRUE(session.WaitForScreen(ShowStarted)) << "no show";
+  }
   const pid_t pid = session.ProgramPid();
   ASSERT_GT(pid, 0);
+  if (row.moment == Moment::kFarewell) {
+    session.Key("q");
+    ASSERT_TRUE(session.WaitForScreen([](const Screenshot& s) {
+      return BoundingBoxOf(s, kLightCyan).width > 0 && BoundingBoxOf(s, kBlue).width > 0;
+    })) << "no farewell";
+  }
 
   const int64_t cpu_ns_before_the_end = testing_support::CpuTimeNs(pid);
   switch (row.way) {
     case Way::kWindowClose:
       session.RequestClose(window);
+      break;
+    case Way::kWindowDestroyed:
+      session.DestroyWindow(window);
       break;
     case Way::kSignal:
       session.SignalProgram(row.signal_number);
@@ -102,6 +133,13 @@ TEST_P(WindowRestoreMatrix, EndsWithTheDocumentedCodeWithoutSpinningOrLeavingAPr
   const int exit_code = end->exited ? end->exit_code : 128 + end->signal_number;
   EXPECT_EQ(exit_code, row.exit_code);
   EXPECT_TRUE(end->exited || end->signal_number == row.signal_number);
+  const std::string errors = session.ProgramErrorOutput();
+  if (row.says_connection_lost) {
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("lost the connection"), std::string::npos) << errors;
+  } else {
+    EXPECT_EQ(errors, "");
+  }
 
   // A busy wait uses the CPU for as long as it waits; the ending's own work (closing the windows and the
   // connection, the sanitizers' checks at exit) is a small part of the work of the start (connecting, opening the

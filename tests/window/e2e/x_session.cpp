@@ -26,7 +26,7 @@ void PauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(20))
 
 }  // namespace
 
-XSession::XSession(int width, int height) : server_({{width, height}}) {
+XSession::XSession(int width, int height, int depth_bits) : server_({{width, height}}, depth_bits) {
   char folder[] = "/tmp/dazzle-window-e2e-XXXXXX";
   if (mkdtemp(folder) != nullptr) work_folder_ = folder;
 }
@@ -123,6 +123,10 @@ void XSession::RequestClose(unsigned long window) {
   XSendEvent(connection, window, False, NoEventMask, &event);
   XSync(connection, False);
   XCloseDisplay(connection);
+}
+
+void XSession::DestroyWindow(unsigned long window) {
+  server_.RunTool({"xdotool", "windowclose", std::to_string(window)});
 }
 
 void XSession::Resize(unsigned long window, int width, int height) {
