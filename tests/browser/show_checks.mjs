@@ -14,7 +14,8 @@ export const cellPoint = (column, row, x = 0, y = 0) => [column * 9 + x, row * 1
 // The 1024x768 show, the 4 key's: its size and the bound of its pauses in ms.
 export const show1024 = ['show', 1024, 768, 13];
 
-function expectation(...commands) {
+// What browser-show-expectation prints for `commands`: the model's picture, flashes and pauses after them.
+export function expectation(...commands) {
   return JSON.parse(execFileSync(process.env.DAZZLE_SHOW_EXPECTATION, commands.map(String), { encoding: 'utf8' }));
 }
 
