@@ -14,6 +14,11 @@ extern "C" {
 
 namespace {
 
+// Threads of the encoder and of the colour conversion: measured on 15 cores, more were no quicker for 1440x1080
+// H.264 and took more memory.
+constexpr int kEncoderThreads = 4;
+constexpr int kConversionThreads = 4;
+
 struct KindSettings {
   const char* encoder;    // FFmpeg's name of the encoder
   const char* container;  // FFmpeg's name of the muxer; nullptr: the packet is the file
@@ -56,8 +61,11 @@ void ChooseEncoderSettings(OutputKind kind, AVCodecContext* context, AVDictionar
     case OutputKind::kPicture:
       break;
   }
-  context->thread_count = 0;  // as many as the machine has
+  context->thread_count = kEncoderThreads;
 }
+
+// The painted pixels belong to the painter.
+void KeepPainted(void* /*opaque*/, uint8_t* /*data*/) {}
 
 }  // namespace
 
@@ -67,7 +75,8 @@ struct VideoFileWriter::Codec {
   AVStream* stream = nullptr;
   AVCodecContext* encoder = nullptr;
   SwsContext* converter = nullptr;  // nullptr when the encoder takes the painted pixels
-  AVFrame* frame = nullptr;
+  AVFrame* frame = nullptr;   // what the encoder takes
+  AVFrame* source = nullptr;  // the painted pixels, lent to the converter
   AVPacket* packet = nullptr;
   int width = 0;
   int height = 0;
@@ -75,6 +84,7 @@ struct VideoFileWriter::Codec {
   ~Codec() {
     sws_freeContext(converter);
     av_frame_free(&frame);
+    av_frame_free(&source);
     av_packet_free(&packet);
     avcodec_free_context(&encoder);
     if (format != nullptr) {
@@ -141,17 +151,29 @@ bool VideoFileWriter::Open(const std::string& path, OutputKind kind, int width, 
   if (result < 0) return Fail(std::string("cannot open the ") + settings.encoder + " encoder", result);
 
   codec.frame = av_frame_alloc();
+  codec.source = av_frame_alloc();
   codec.packet = av_packet_alloc();
-  if (codec.frame == nullptr || codec.packet == nullptr) return Fail("out of memory", AVERROR(ENOMEM));
+  if (codec.frame == nullptr || codec.source == nullptr || codec.packet == nullptr) return Fail("out of memory", AVERROR(ENOMEM));
   codec.frame->format = settings.pixel_format;
   codec.frame->width = width;
   codec.frame->height = height;
   if (settings.pixel_format != AV_PIX_FMT_BGR0) {
     result = av_frame_get_buffer(codec.frame, 0);
     if (result < 0) return Fail("cannot hold a frame", result);
-    codec.converter = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height, settings.pixel_format,
-                                     SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
-    if (codec.converter == nullptr) return Fail("cannot convert the picture's colours", 0);
+    codec.converter = sws_alloc_context();
+    if (codec.converter == nullptr) return Fail("cannot convert the picture's colours", AVERROR(ENOMEM));
+    av_opt_set_int(codec.converter, "srcw", width, 0);
+    av_opt_set_int(codec.converter, "srch", height, 0);
+    av_opt_set_int(codec.converter, "src_format", AV_PIX_FMT_BGR0, 0);
+    av_opt_set_int(codec.converter, "dstw", width, 0);
+    av_opt_set_int(codec.converter, "dsth", height, 0);
+    av_opt_set_int(codec.converter, "dst_format", settings.pixel_format, 0);
+    av_opt_set_int(codec.converter, "sws_flags", SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, 0);
+    // The conversion of a large frame takes longer than the painting; in slices side by side it keeps up with the
+    // encoder.
+    av_opt_set_int(codec.converter, "threads", kConversionThreads, 0);
+    result = sws_init_context(codec.converter, nullptr, nullptr);
+    if (result < 0) return Fail("cannot convert the picture's colours", result);
     if (settings.pixel_format == AV_PIX_FMT_YUV420P) {
       // From full-range RGB to BT.709's limited-range YUV, as the stream says it is.
       sws_setColorspaceDetails(codec.converter, sws_getCoefficients(SWS_CS_DEFAULT), 1,
@@ -189,9 +211,19 @@ bool VideoFileWriter::WriteFrame(const uint32_t* pixels) {
   } else {
     const int result = av_frame_make_writable(frame);
     if (result < 0) return Fail("cannot hold a frame", result);
-    const uint8_t* source_planes[1] = {reinterpret_cast<const uint8_t*>(pixels)};
-    const int source_strides[1] = {codec.width * 4};
-    sws_scale(codec.converter, source_planes, source_strides, 0, codec.height, frame->data, frame->linesize);
+    AVFrame* source = codec.source;
+    source->format = AV_PIX_FMT_BGR0;
+    source->width = codec.width;
+    source->height = codec.height;
+    // Lent as a buffer that is not freed, so that the converter takes a reference rather than a copy.
+    uint8_t* painted = reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(pixels));
+    source->buf[0] = av_buffer_create(painted, codec.width * codec.height * 4, KeepPainted, nullptr, 0);
+    if (source->buf[0] == nullptr) return Fail("cannot hold a frame", AVERROR(ENOMEM));
+    source->data[0] = painted;
+    source->linesize[0] = codec.width * 4;
+    const int converted = sws_scale_frame(codec.converter, frame, source);
+    av_frame_unref(source);
+    if (converted < 0) return Fail("cannot convert the picture's colours", converted);
   }
   frame->pts = frames_sent_++;
   const int result = avcodec_send_frame(codec.encoder, frame);
