@@ -75,8 +75,8 @@ struct VideoFileWriter::Codec {
   AVStream* stream = nullptr;
   AVCodecContext* encoder = nullptr;
   SwsContext* converter = nullptr;  // nullptr when the encoder takes the painted pixels
-  AVFrame* frame = nullptr;   // what the encoder takes
-  AVFrame* source = nullptr;  // the painted pixels, lent to the converter
+  AVFrame* frame = nullptr;         // what the encoder takes
+  AVFrame* source = nullptr;        // the painted pixels, lent to the converter
   AVPacket* packet = nullptr;
   int width = 0;
   int height = 0;
@@ -153,7 +153,8 @@ bool VideoFileWriter::Open(const std::string& path, OutputKind kind, int width, 
   codec.frame = av_frame_alloc();
   codec.source = av_frame_alloc();
   codec.packet = av_packet_alloc();
-  if (codec.frame == nullptr || codec.source == nullptr || codec.packet == nullptr) return Fail("out of memory", AVERROR(ENOMEM));
+  if (codec.frame == nullptr || codec.source == nullptr || codec.packet == nullptr)
+    return Fail("out of memory", AVERROR(ENOMEM));
   codec.frame->format = settings.pixel_format;
   codec.frame->width = width;
   codec.frame->height = height;

@@ -1,0 +1,257 @@
+// The capture's videos read back with FFmpeg's libraries: a lossless one
+// shows, frame by frame, the independent model's lights at their times and
+// every background flash of the first minute; a farewell blinks in both
+// phases; lossy ones have the length, size and frame rate asked.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/display/render/text_page_rasteriser.h"
+#include "platform/display/vga_colours.h"
+#include "tests/capture/capture_run.h"
+#include "tests/capture/video_reading.h"
+#include "tests/support/show_model.h"
+
+namespace {
+
+using capture_testing::DecodedFrame;
+using platform::PaletteColour;
+
+constexpr int64_t kMillisecondNs = 1'000'000;
+
+uint32_t Packed(const PaletteColour& colour) {
+  const platform::Rgb rgb = platform::PaletteEntryRgb(colour);
+  return (uint32_t{rgb.red} << 16) | (uint32_t{rgb.green} << 8) | rgb.blue;
+}
+
+// A background flash of the model: entry 0 given a colour by a step, until the step ends.
+struct ModelFlash {
+  int64_t start_ns;
+  int64_t end_ns;
+  PaletteColour colour;
+};
+
+// The model's show on its own clock: a step plots at its start, changes the palette after its first pause and the
+// 1 ms after it, and puts entry 0 back to black after its second pause and 1 ms, where the next step starts.
+class ModelTimeline {
+ public:
+  ModelTimeline(uint16_t width, uint16_t height, uint16_t pause_bound_ms)
+      : width_(width),
+        height_(height),
+        pause_bound_ms_(pause_bound_ms),
+        framebuffer_(size_t{width} * height, 0),
+        palette_(testing_support::ReadDefaultPalette()) {
+    step_ = testing_support::DrawStep(random_, width_, height_, pause_bound_ms_);
+  }
+
+  // Applies every change made at or before `time_ns`.
+  void AdvanceTo(int64_t time_ns) {
+    for (;;) {
+      const int64_t palette_ns = step_start_ns_ + (int64_t{step_.first_pause_ms} + 1) * kMillisecondNs;
+      const int64_t end_ns = palette_ns + (int64_t{step_.second_pause_ms} + 1) * kMillisecondNs;
+      if (stage_ == 0) {
+        if (step_start_ns_ > time_ns) return;
+        framebuffer_[size_t{step_.y} * width_ + step_.x] = static_cast<uint8_t>(step_.colour_index);
+        stage_ = 1;
+      } else if (stage_ == 1) {
+        if (palette_ns > time_ns) return;
+        const PaletteColour colour{static_cast<uint8_t>(step_.red), static_cast<uint8_t>(step_.green),
+                                   static_cast<uint8_t>(step_.blue)};
+        palette_[step_.palette_index] = colour;
+        if (step_.palette_index == 0 && colour != PaletteColour{}) flashes_.push_back({palette_ns, end_ns, colour});
+        stage_ = 2;
+      } else {
+        if (end_ns > time_ns) return;
+        palette_[0] = PaletteColour{};
+        step_start_ns_ = end_ns;
+        step_ = testing_support::DrawStep(random_, width_, height_, pause_bound_ms_);
+        stage_ = 0;
+      }
+    }
+  }
+
+  const std::vector<uint8_t>& Framebuffer() const { return framebuffer_; }
+  const std::array<PaletteColour, 256>& Palette() const { return palette_; }
+  const std::vector<ModelFlash>& Flashes() const { return flashes_; }
+
+ private:
+  testing_support::ModelRandom random_;
+  uint16_t width_, height_, pause_bound_ms_;
+  std::vector<uint8_t> framebuffer_;
+  std::array<PaletteColour, 256> palette_;
+  testing_support::ModelStep step_{};
+  int64_t step_start_ns_ = 0;
+  int stage_ = 0;
+  std::vector<ModelFlash> flashes_;
+};
+
+int64_t FrameNs(int64_t frame_index, int frames_per_second) { return frame_index * 1'000'000'000 / frames_per_second; }
+
+TEST(CapturedLosslessVideo, ShowsTheModelsLightsAtTheirTimesAndEveryFlashOfTheFirstMinute) {
+  constexpr int kFramesPerSecond = 60;
+  constexpr int kSeconds = 60;
+  constexpr int kWidth = 512;  // half the mode's size: each frame pixel shows the mode pixel under its centre
+  constexpr int kHeight = 384;
+  capture_testing::ScratchFolder folder("dazzle-capture-lossless-");
+  const std::string output = folder.Path() + "/show.mkv";
+  const capture_testing::CaptureEnd end = capture_testing::RunCapture(
+      {"--mode", "4", "--seconds", std::to_string(kSeconds), "--size", "512x384", "--output", output});
+  ASSERT_TRUE(end.exited && end.exit_code == 0) << end.error_output;
+
+  ModelTimeline model(1024, 768, 13);
+  std::vector<uint32_t> background_by_frame;
+  size_t flashes_seen = 0;
+  int mismatched_frames = 0;
+  const capture_testing::VideoFacts facts =
+      capture_testing::ReadFrames(output, [&](int64_t index, const DecodedFrame& frame) {
+        const int64_t frame_ns = FrameNs(index, kFramesPerSecond);
+        model.AdvanceTo(frame_ns);
+        // The frame shows the background as it is, or else the latest flash that began since the last frame.
+        PaletteColour background = model.Palette()[0];
+        if (background == PaletteColour{} && model.Flashes().size() > flashes_seen) {
+          background = model.Flashes().back().colour;
+        }
+        flashes_seen = model.Flashes().size();
+        background_by_frame.push_back(Packed(background));
+        std::array<uint32_t, 256> colours;
+        for (int entry = 0; entry < 256; ++entry) colours[entry] = Packed(model.Palette()[entry]);
+        colours[0] = Packed(background);
+        for (int y = 0; y < kHeight; ++y) {
+          for (int x = 0; x < kWidth; ++x) {
+            const uint8_t index_shown = model.Framebuffer()[size_t(2 * y + 1) * 1024 + 2 * x + 1];
+            if (frame.At(x, y) == colours[index_shown]) continue;
+            if (++mismatched_frames <= 3) {
+              ADD_FAILURE() << "frame " << index << " at " << frame_ns / kMillisecondNs << " ms, pixel " << x << ","
+                            << y << ": " << std::hex << frame.At(x, y) << " instead of " << colours[index_shown];
+            }
+            y = kHeight;
+            break;
+          }
+        }
+      });
+  EXPECT_EQ(mismatched_frames, 0);
+  ASSERT_EQ(facts.frame_count, kSeconds * kFramesPerSecond);
+  EXPECT_EQ(facts.codec, "ffv1");
+
+  // Every flash of the minute is the background of the first frame at or after its start, unless a later one began
+  // before that frame (none does in this minute); many of them end before that frame comes.
+  int flashes_between_frames = 0;
+  int flashes = 0;
+  for (const ModelFlash& flash : model.Flashes()) {
+    if (flash.start_ns >= int64_t{kSeconds} * 1'000'000'000) continue;
+    ++flashes;
+    int64_t frame = flash.start_ns * kFramesPerSecond / 1'000'000'000;
+    while (FrameNs(frame, kFramesPerSecond) < flash.start_ns) ++frame;
+    ASSERT_LT(frame, static_cast<int64_t>(background_by_frame.size()));
+    EXPECT_EQ(background_by_frame[frame], Packed(flash.colour))
+        << "the flash at " << flash.start_ns / kMillisecondNs << " ms got no frame";
+    if (FrameNs(frame, kFramesPerSecond) >= flash.end_ns) ++flashes_between_frames;
+  }
+  EXPECT_GE(flashes, 5);
+  EXPECT_GE(flashes_between_frames, 1) << "no flash of the minute fell between two frames";
+}
+
+TEST(CapturedFarewell, BlinksInBothPhasesAndEachFrameShowsItsMomentsPhase) {
+  capture_testing::ScratchFolder folder("dazzle-capture-farewell-");
+  const std::string output = folder.Path() + "/farewell.mkv";
+  constexpr int kFramesPerSecond = 30;
+  const capture_testing::CaptureEnd end = capture_testing::RunCapture(
+      {"--screen", "farewell", "--seconds", "2", "--fps", "30", "--size", "native", "--output", output});
+  ASSERT_TRUE(end.exited && end.exit_code == 0) << end.error_output;
+
+  std::map<std::pair<bool, bool>, std::vector<uint32_t>> picture_by_phases;
+  int frames_off_their_phase = 0;
+  const capture_testing::VideoFacts facts =
+      capture_testing::ReadFrames(output, [&](int64_t index, const DecodedFrame& frame) {
+        const platform::TextPhases phases = platform::PhasesAt(FrameNs(index, kFramesPerSecond));
+        const auto key = std::make_pair(phases.blinking_shown, phases.cursor_shown);
+        const auto found = picture_by_phases.find(key);
+        if (found == picture_by_phases.end()) {
+          picture_by_phases[key] = frame.pixels;
+        } else if (found->second != frame.pixels) {
+          ++frames_off_their_phase;
+        }
+      });
+  EXPECT_EQ(facts.frame_count, 60);
+  EXPECT_EQ(facts.width, platform::kTextPictureWidth);
+  EXPECT_EQ(frames_off_their_phase, 0) << "frames of one phase that differ";
+  const auto shown = picture_by_phases.find({true, true});
+  const auto hidden = picture_by_phases.find({false, true});
+  ASSERT_TRUE(shown != picture_by_phases.end() && hidden != picture_by_phases.end())
+      << "the mark was not seen in both phases";
+  EXPECT_NE(shown->second, hidden->second) << "the mark does not blink";
+}
+
+struct LossyCase {
+  const char* name;
+  std::vector<std::string> arguments;  // before --output
+  const char* file_name;
+  const char* codec;
+  int width;
+  int height;
+  int frames_per_second;
+  int64_t frame_count;
+};
+
+void PrintTo(const LossyCase& lossy, std::ostream* out) { *out << lossy.name; }
+
+class CapturedLossyVideo : public testing::TestWithParam<LossyCase> {};
+
+TEST_P(CapturedLossyVideo, HasTheLengthSizeAndFrameRateAsked) {
+  const LossyCase& lossy = GetParam();
+  capture_testing::ScratchFolder folder("dazzle-capture-lossy-");
+  const std::string output = folder.Path() + "/" + lossy.file_name;
+  std::vector<std::string> arguments = lossy.arguments;
+  arguments.insert(arguments.end(), {"--output", output});
+  const capture_testing::CaptureEnd end = capture_testing::RunCapture(arguments);
+  ASSERT_TRUE(end.exited && end.exit_code == 0) << end.error_output;
+  EXPECT_EQ(end.error_output, "");
+  EXPECT_EQ(folder.FileNames(), std::vector<std::string>{lossy.file_name});
+
+  std::set<uint32_t> colours_of_last_frame;
+  const capture_testing::VideoFacts facts =
+      capture_testing::ReadFrames(output, [&](int64_t, const DecodedFrame& frame) {
+        colours_of_last_frame = std::set<uint32_t>(frame.pixels.begin(), frame.pixels.end());
+      });
+  EXPECT_EQ(facts.codec, lossy.codec);
+  EXPECT_EQ(facts.width, lossy.width);
+  EXPECT_EQ(facts.height, lossy.height);
+  EXPECT_EQ(facts.frame_rate_numerator, lossy.frames_per_second);
+  EXPECT_EQ(facts.frame_rate_denominator, 1);
+  EXPECT_EQ(facts.frame_count, lossy.frame_count);
+  EXPECT_NEAR(facts.duration_seconds, static_cast<double>(lossy.frame_count) / lossy.frames_per_second, 0.05);
+  EXPECT_GT(colours_of_last_frame.size(), 2u) << "the frames hold no picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CapturedLossyVideo,
+    testing::Values(LossyCase{"H264ByDefault1440x1080At60", {"--seconds", "1"}, "show.mp4", "h264", 1440, 1080, 60, 60},
+                    LossyCase{"H264At640x480And30",
+                              {"--mode", "2", "--at", "90s", "--seconds", "2", "--fps", "30", "--size", "640x480"},
+                              "show.mp4",
+                              "h264",
+                              640,
+                              480,
+                              30,
+                              60},
+                    LossyCase{"Vp9At320x240And24",
+                              {"--mode", "1", "--seconds", "1.5", "--fps", "24", "--size", "320x240"},
+                              "show.webm",
+                              "vp9",
+                              320,
+                              240,
+                              24,
+                              36},
+                    LossyCase{"NoticeNativeInH264",
+                              {"--screen", "notice", "--seconds", "1", "--fps", "25", "--size", "native"},
+                              "notice.mp4",
+                              "h264",
+                              720,
+                              400,
+                              25,
+                              25}),
+    [](const testing::TestParamInfo<LossyCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
