@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark one after the other (steps, pace, terminal, window on
-# X11 and on Wayland, saver, browser) and
+# X11 and on Wayland, saver, browser, capture) and
 # ends with one table: each figure beside its target, PASS or MISS, and a last
 # line naming the misses. Exits non-zero when anything misses.
 # Usage: bench/run-all.sh [BUILD-DIR]   (default build; `make bench` passes its own)
@@ -40,6 +40,7 @@ run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run.sh "$buil
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run_wayland.sh "$build_dir"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/saver/run.sh "$build_dir"
 run_bench "" bash bench/browser/run.sh "$build_dir" "$browser_seconds"
+run_bench "" bash bench/capture/run.sh "$build_dir"
 
 # The growth of resident memory from the short to the long steps run.
 awk '$1 == "steps-1e5-rss-at-last-step-kib" { short = $2 } $1 == "steps-1e7-rss-at-last-step-kib" { long = $2 }
@@ -173,6 +174,12 @@ for age in 1h 8h; do
   row "  surface pushes after $age: Xvfb CPU (%)" "window-show-1024x768-$age-surface-xvfb-cpu-percent" - -
   row "  surface pushes after $age: Mpixels sent/s" "window-show-1024x768-$age-surface-mega-pixels-per-second" - -
 done
+
+row "capture: 1440x1080 picture after 8 h (s)" capture-picture-1024x768-8h-seconds "<=" 2
+row "capture: 30 s of 1440x1080 60 fps H.264, speed (x)" capture-h264-30s-speed-over-real-time ">=" 3
+row "capture: peak RSS, 10 s of video (MiB)" capture-h264-10s-rss-mib - -
+row "capture: peak RSS, 30 s of video (MiB)" capture-h264-30s-rss-mib - -
+row "capture: RSS growth 10 s -> 30 s of video (%)" capture-h264-rss-growth-percent "<=" 5
 
 if [ "${#misses[@]}" = 0 ]; then
   echo "misses: none"
