@@ -59,7 +59,7 @@ int main(int argument_count, char** arguments) {
     width = page ? platform::kTextPictureWidth : options.mode->screen_width;
     height = page ? platform::kTextPictureHeight : options.mode->screen_height;
   }
-  static CaptureRecording recording(options, width, height, isatty(STDERR_FILENO) == 1);
+  CaptureRecording recording(options, width, height, isatty(STDERR_FILENO) == 1);
   if (!recording.Start()) {
     std::fprintf(stderr, "dazzle-beads-capture: %s\n", recording.Failure().c_str());
     return kCaptureFailedExitCode;
@@ -69,7 +69,7 @@ int main(int argument_count, char** arguments) {
   plan.frame_count = options.FrameCount();
   plan.frames_per_second = options.frames_per_second;
   plan.program_ends_on_page = options.screen == CapturedScreen::kNotice || options.screen == CapturedScreen::kFarewell;
-  static CaptureDisplay display(KeysFor(options), plan, recording);
+  CaptureDisplay display(KeysFor(options), plan, recording);
   if (options.screen == CapturedScreen::kNotice) display.FailNextGraphicsOpen();
   static platform::Machine machine(display);
   platform::StartPlatform(machine);

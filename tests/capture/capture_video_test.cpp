@@ -4,6 +4,8 @@
 // phases; lossy ones have the length, size and frame rate asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -210,10 +212,53 @@ TEST_P(CapturedLossyVideo, HasTheLengthSizeAndFrameRateAsked) {
   EXPECT_EQ(end.error_output, "");
   EXPECT_EQ(folder.FileNames(), std::vector<std::string>{lossy.file_name});
 
+  // The first frame against a lossless picture of the same moment, where the picture is flat (its colour the same
+  // for two pixels all round), for the colour of a 4:2:0 video is kept only for blocks of 2x2: the same colours
+  // there, channel by channel, so no red and blue swapped, no range squeezed and no other matrix.
+  std::vector<std::string> picture_arguments;
+  for (size_t place = 0; place < lossy.arguments.size(); ++place) {
+    if (lossy.arguments[place] == "--seconds" || lossy.arguments[place] == "--fps") {
+      ++place;
+    } else {
+      picture_arguments.push_back(lossy.arguments[place]);
+    }
+  }
+  picture_arguments.insert(picture_arguments.end(), {"--output", folder.Path() + "/first.png"});
+  const capture_testing::CaptureEnd picture_end = capture_testing::RunCapture(picture_arguments);
+  ASSERT_TRUE(picture_end.exited && picture_end.exit_code == 0) << picture_end.error_output;
+  const DecodedFrame picture = capture_testing::ReadPicture(folder.Path() + "/first.png");
+
   std::set<uint32_t> colours_of_last_frame;
+  bool first_frame_compared = false;
   const capture_testing::VideoFacts facts =
-      capture_testing::ReadFrames(output, [&](int64_t, const DecodedFrame& frame) {
+      capture_testing::ReadFrames(output, [&](int64_t index, const DecodedFrame& frame) {
         colours_of_last_frame = std::set<uint32_t>(frame.pixels.begin(), frame.pixels.end());
+        if (index != 0 || frame.pixels.size() != picture.pixels.size()) return;
+        const auto flat = [&](int x, int y) {
+          for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+              if (picture.At(x + dx, y + dy) != picture.At(x, y)) return false;
+            }
+          }
+          return true;
+        };
+        int64_t flat_pixels = 0;
+        int64_t difference_sum = 0;
+        for (int y = 2; y + 2 < picture.height; ++y) {
+          for (int x = 2; x + 2 < picture.width; ++x) {
+            if (!flat(x, y)) continue;
+            ++flat_pixels;
+            for (int shift : {16, 8, 0}) {
+              const int difference = std::abs(static_cast<int>((frame.At(x, y) >> shift) & 0xFF) -
+                                              static_cast<int>((picture.At(x, y) >> shift) & 0xFF));
+              difference_sum += difference;
+            }
+          }
+        }
+        EXPECT_GT(flat_pixels, int64_t{picture.width} * picture.height / 4);
+        const double mean_difference = static_cast<double>(difference_sum) / static_cast<double>(3 * flat_pixels);
+        EXPECT_LT(mean_difference, 1.5) << "levels off in the picture's flat parts";
+        first_frame_compared = true;
       });
   EXPECT_EQ(facts.codec, lossy.codec);
   EXPECT_EQ(facts.width, lossy.width);
@@ -222,36 +267,28 @@ TEST_P(CapturedLossyVideo, HasTheLengthSizeAndFrameRateAsked) {
   EXPECT_EQ(facts.frame_rate_denominator, 1);
   EXPECT_EQ(facts.frame_count, lossy.frame_count);
   EXPECT_NEAR(facts.duration_seconds, static_cast<double>(lossy.frame_count) / lossy.frames_per_second, 0.05);
+  EXPECT_TRUE(first_frame_compared);
   EXPECT_GT(colours_of_last_frame.size(), 2u) << "the frames hold no picture";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, CapturedLossyVideo,
-    testing::Values(LossyCase{"H264ByDefault1440x1080At60", {"--seconds", "1"}, "show.mp4", "h264", 1440, 1080, 60, 60},
-                    LossyCase{"H264At640x480And30",
-                              {"--mode", "2", "--at", "90s", "--seconds", "2", "--fps", "30", "--size", "640x480"},
-                              "show.mp4",
-                              "h264",
-                              640,
-                              480,
-                              30,
-                              60},
-                    LossyCase{"Vp9At320x240And24",
-                              {"--mode", "1", "--seconds", "1.5", "--fps", "24", "--size", "320x240"},
-                              "show.webm",
-                              "vp9",
-                              320,
-                              240,
-                              24,
-                              36},
-                    LossyCase{"NoticeNativeInH264",
-                              {"--screen", "notice", "--seconds", "1", "--fps", "25", "--size", "native"},
-                              "notice.mp4",
-                              "h264",
-                              720,
-                              400,
-                              25,
-                              25}),
-    [](const testing::TestParamInfo<LossyCase>& info) { return std::string(info.param.name); });
+// One case a line.
+// clang-format off
+const LossyCase kLossyCases[] = {
+    {"H264ByDefault1440x1080At60", {"--seconds", "1"}, "show.mp4", "h264", 1440, 1080, 60, 60},
+    {"H264At640x480And30", {"--mode", "2", "--at", "90s", "--seconds", "2", "--fps", "30", "--size", "640x480"},
+     "show.mp4", "h264", 640, 480, 30, 60},
+    {"Vp9At320x240And24", {"--mode", "1", "--seconds", "1.5", "--fps", "24", "--size", "320x240"},
+     "show.webm", "vp9", 320, 240, 24, 36},
+    {"NoticeInH264", {"--screen", "notice", "--seconds", "1", "--fps", "25", "--size", "960x720"},
+     "notice.mp4", "h264", 960, 720, 25, 25},
+    {"FarewellInH264", {"--screen", "farewell", "--seconds", "1", "--size", "native"},
+     "farewell.mp4", "h264", 720, 400, 60, 60},
+    {"FarewellInVp9", {"--screen", "farewell", "--seconds", "1", "--fps", "30"},
+     "farewell.webm", "vp9", 1440, 1080, 30, 30},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CapturedLossyVideo, testing::ValuesIn(kLossyCases),
+                         [](const testing::TestParamInfo<LossyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -73,6 +73,12 @@ VideoFacts ReadFrames(const std::string& path, const std::function<void(int64_t,
           reader.converter, decoded.width, decoded.height, static_cast<AVPixelFormat>(reader.frame->format),
           decoded.width, decoded.height, AV_PIX_FMT_BGR0, SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
       if (reader.converter == nullptr) throw std::runtime_error("cannot convert the decoded frames to RGB");
+      // As a player does: the matrix and range the stream says it has, to full-range RGB.
+      if (reader.frame->colorspace != AVCOL_SPC_UNSPECIFIED && reader.frame->colorspace != AVCOL_SPC_RGB) {
+        const int* coefficients = sws_getCoefficients(reader.frame->colorspace);
+        sws_setColorspaceDetails(reader.converter, coefficients, reader.frame->color_range == AVCOL_RANGE_JPEG,
+                                 coefficients, 1, 0, 1 << 16, 1 << 16);
+      }
       uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(decoded.pixels.data())};
       const int strides[1] = {decoded.width * 4};
       sws_scale(reader.converter, reader.frame->data, reader.frame->linesize, 0, decoded.height, planes, strides);
