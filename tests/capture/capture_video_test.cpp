@@ -120,17 +120,21 @@ TEST(CapturedLosslessVideo, ShowsTheModelsLightsAtTheirTimesAndEveryFlashOfTheFi
         std::array<uint32_t, 256> colours;
         for (int entry = 0; entry < 256; ++entry) colours[entry] = Packed(model.Palette()[entry]);
         colours[0] = Packed(background);
+        // Plain pointers: the sanitizer build runs this for 700 million pixels.
+        const uint8_t* framebuffer = model.Framebuffer().data();
+        const uint32_t* shown = frame.pixels.data();
+        const uint32_t* colour_of = colours.data();
         for (int y = 0; y < kHeight; ++y) {
-          for (int x = 0; x < kWidth; ++x) {
-            const uint8_t index_shown = model.Framebuffer()[size_t(2 * y + 1) * 1024 + 2 * x + 1];
-            if (frame.At(x, y) == colours[index_shown]) continue;
-            if (++mismatched_frames <= 3) {
-              ADD_FAILURE() << "frame " << index << " at " << frame_ns / kMillisecondNs << " ms, pixel " << x << ","
-                            << y << ": " << std::hex << frame.At(x, y) << " instead of " << colours[index_shown];
-            }
-            y = kHeight;
-            break;
+          const uint8_t* mode_row = framebuffer + size_t(2 * y + 1) * 1024 + 1;
+          const uint32_t* shown_row = shown + size_t(y) * kWidth;
+          int x = 0;
+          while (x < kWidth && shown_row[x] == colour_of[mode_row[2 * x]]) ++x;
+          if (x == kWidth) continue;
+          if (++mismatched_frames <= 3) {
+            ADD_FAILURE() << "frame " << index << " at " << frame_ns / kMillisecondNs << " ms, pixel " << x << "," << y
+                          << ": " << std::hex << shown_row[x] << " instead of " << colours[mode_row[2 * x]];
           }
+          break;
         }
       });
   EXPECT_EQ(mismatched_frames, 0);

@@ -68,7 +68,7 @@ VideoFacts ReadFrames(const std::string& path, const std::function<void(int64_t,
       Check(result, "cannot decode a frame");
       decoded.width = reader.frame->width;
       decoded.height = reader.frame->height;
-      decoded.pixels.assign(static_cast<size_t>(decoded.width) * decoded.height, 0);
+      decoded.pixels.resize(static_cast<size_t>(decoded.width) * decoded.height);
       reader.converter = sws_getCachedContext(
           reader.converter, decoded.width, decoded.height, static_cast<AVPixelFormat>(reader.frame->format),
           decoded.width, decoded.height, AV_PIX_FMT_BGR0, SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
@@ -82,7 +82,9 @@ VideoFacts ReadFrames(const std::string& path, const std::function<void(int64_t,
       uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(decoded.pixels.data())};
       const int strides[1] = {decoded.width * 4};
       sws_scale(reader.converter, reader.frame->data, reader.frame->linesize, 0, decoded.height, planes, strides);
-      for (uint32_t& pixel : decoded.pixels) pixel &= 0x00FFFFFF;
+      // The converter fills the unused byte; plain pointers, for the sanitizer build reads millions of pixels.
+      uint32_t* pixel = decoded.pixels.data();
+      for (uint32_t* const end = pixel + decoded.pixels.size(); pixel != end; ++pixel) *pixel &= 0x00FFFFFF;
       take(facts.frame_count++, decoded);
       av_frame_unref(reader.frame);
     }
