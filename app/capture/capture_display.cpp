@@ -38,11 +38,12 @@ int64_t CaptureDisplay::NowNs() { return memory_.NowNs(); }
 
 platform::EndRequest CaptureDisplay::PendingEnd(const platform::KeyQueue& keys) {
   if (end_.requested) return end_;
-  if (const int signal_number = InterruptOrTermination(); signal_number != 0) return {true, 0, signal_number};
   const bool interrupt_read = std::any_of(
       keys.begin(), keys.end(), [](const platform::PcKey& key) { return key.character == kInterruptCharacter; });
-  if (interrupt_read) return {true, 0, SIGINT};
-  return {};
+  const int signal_number = interrupt_read ? SIGINT : InterruptOrTermination();
+  // Kept, for the counted interrupt is taken once and Shutdown must still know what ended the capture.
+  if (signal_number != 0) end_ = {true, 0, signal_number};
+  return end_;
 }
 
 void CaptureDisplay::TakeFrames(const platform::VideoState& video, int64_t from_ns, int64_t until_ns) {

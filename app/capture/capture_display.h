@@ -40,8 +40,8 @@ class CaptureDisplay : public platform::Display {
   void FailNextGraphicsOpen() { memory_.FailNextGraphicsOpen(); }
 
  private:
-  // The end owed: the capture whole or failed, a termination signal, or an interrupt (counted, or already read as
-  // the key Ctrl-C makes, for nobody types into a capture).
+  // The end owed, kept once found: the capture whole or failed, a termination signal, or an interrupt (counted, or
+  // already read as the key Ctrl-C makes, for nobody types into a capture).
   platform::EndRequest PendingEnd(const platform::KeyQueue& keys);
   // Takes the frames due while `video` shows from `from_ns` until before `until_ns`.
   void TakeFrames(const platform::VideoState& video, int64_t from_ns, int64_t until_ns);
@@ -53,5 +53,5 @@ class CaptureDisplay : public platform::Display {
   platform::BackgroundFlash flash_;
   int64_t next_frame_ = 0;
   bool whole_ = false;
-  platform::EndRequest end_;  // set when the capture is whole or failed, or a signal came during its frames
+  platform::EndRequest end_;  // set when the capture is whole or failed, or a signal came
 };
