@@ -36,7 +36,7 @@ bool TemporaryOutput::Create(const std::string& output) {
 
 bool TemporaryOutput::Commit() {
   if (std::rename(path_.c_str(), output_.c_str()) != 0) {
-    failure_ = "cannot rename the capture to " + output_ + ": " + std::strerror(errno);
+    failure_ = std::string("cannot give the finished file its name: ") + std::strerror(errno);
     Remove();
     return false;
   }

@@ -110,7 +110,6 @@ bool VideoFileWriter::Fail(const std::string& what, int error_code) {
 
 bool VideoFileWriter::Open(const std::string& path, OutputKind kind, int width, int height, int frames_per_second) {
   av_log_set_level(AV_LOG_ERROR);
-  kind_ = kind;
   codec_ = std::make_unique<Codec>();
   Codec& codec = *codec_;
   codec.width = width;
@@ -188,16 +187,16 @@ bool VideoFileWriter::Open(const std::string& path, OutputKind kind, int width, 
     codec.stream->time_base = context->time_base;
     codec.stream->avg_frame_rate = context->framerate;
     result = avio_open(&codec.format->pb, path.c_str(), AVIO_FLAG_WRITE);
-    if (result < 0) return Fail("cannot write " + path, result);
+    if (result < 0) return Fail("cannot write", result);
     AVDictionary* muxer_settings = nullptr;
     // An MP4 plays while it downloads when its index comes first.
     if (kind == OutputKind::kH264) av_dict_set(&muxer_settings, "movflags", "+faststart", 0);
     result = avformat_write_header(codec.format, &muxer_settings);
     av_dict_free(&muxer_settings);
-    if (result < 0) return Fail("cannot write " + path, result);
+    if (result < 0) return Fail("cannot write", result);
   } else {
     result = avio_open(&codec.file, path.c_str(), AVIO_FLAG_WRITE);
-    if (result < 0) return Fail("cannot write " + path, result);
+    if (result < 0) return Fail("cannot write", result);
   }
   return true;
 }

@@ -35,7 +35,6 @@ class VideoFileWriter {
   bool Drain();
 
   std::unique_ptr<Codec> codec_;
-  OutputKind kind_ = OutputKind::kPicture;
   int64_t frames_sent_ = 0;
   std::string failure_;
 };
