@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/display/render/picture_blit.h"
-#include "platform/display/window/x11_canvas.h"
-#include "platform/display/window/x11_connection.h"
+#include "platform/display/window/x11/x11_canvas.h"
+#include "platform/display/window/x11/x11_connection.h"
 
 namespace {
 

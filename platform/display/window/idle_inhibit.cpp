@@ -12,7 +12,7 @@
 #include <wayland-client.h>
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"
-#include "platform/display/window/wayland_connection.h"
+#include "platform/display/window/wayland/wayland_connection.h"
 
 namespace platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/display/window/wayland_connection.h"
+#include "platform/display/window/wayland/wayland_connection.h"
 #include "platform/display/window/window_canvas.h"
 
 namespace platform {

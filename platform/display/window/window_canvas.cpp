@@ -5,8 +5,8 @@
 #include "platform/display/window/window_canvas.h"
 
 #include "platform/display/window/renderer_canvas.h"
-#include "platform/display/window/shared_memory_canvas.h"
 #include "platform/display/window/surface_canvas.h"
+#include "platform/display/window/wayland/shared_memory_canvas.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 
 #include "platform/display/real_clock.h"
 #include "platform/display/window/display_connection.h"
-#include "platform/display/window/foreign_window.h"
+#include "platform/display/window/x11/foreign_window.h"
 #include "platform/signal_wake.h"
 
 namespace platform {

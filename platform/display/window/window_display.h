@@ -22,8 +22,8 @@
 #include "platform/display/window/open_window_display.h"
 #include "platform/display/window/output_windows.h"
 #include "platform/display/window/picture_window.h"
-#include "platform/display/window/wayland_connection.h"
-#include "platform/display/window/x11_direct_presenter.h"
+#include "platform/display/window/wayland/wayland_connection.h"
+#include "platform/display/window/x11/x11_direct_presenter.h"
 #include "platform/runtime/termination_signals.h"
 
 namespace platform {

@@ -8,7 +8,7 @@
 
 #include "platform/display/window/open_window_display.h"
 #include "platform/display/window/picture_window.h"
-#include "platform/display/window/wayland_connection.h"
+#include "platform/display/window/wayland/wayland_connection.h"
 
 namespace platform {
 

@@ -14,7 +14,7 @@
 #include "platform/display/vga_colours.h"
 #include "platform/display/window/direct_presenter.h"
 #include "platform/display/window/open_window_display.h"
-#include "platform/display/window/x11_canvas.h"
+#include "platform/display/window/x11/x11_canvas.h"
 #include "tests/render/memory_surface.h"
 #include "tests/support/graphics_changes.h"
 #include "tests/window/e2e/own_x_window.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/display/render/pixel_surface.h"
-#include "platform/display/window/x11_connection.h"
+#include "platform/display/window/x11/x11_connection.h"
 
 namespace window_e2e {
 

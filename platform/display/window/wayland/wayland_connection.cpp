@@ -2,7 +2,7 @@
 // what is queued, prepare the read, flush, poll, then read or cancel. SDL
 // dispatches what was read for it on its next pump; the program's own queue
 // is dispatched here.
-#include "platform/display/window/wayland_connection.h"
+#include "platform/display/window/wayland/wayland_connection.h"
 
 #include <SDL_syswm.h>
 #include <poll.h>

@@ -2,7 +2,7 @@
 // error handler ends the process on the first failed request, and a request
 // on a window destroyed a moment ago fails; so errors about the watched
 // window only mark it gone, and its DestroyNotify, read by SDL, does the same.
-#include "platform/display/window/foreign_window.h"
+#include "platform/display/window/x11/foreign_window.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display/window/wayland_connection.h"
+#include "platform/display/window/wayland/wayland_connection.h"
 #include "platform/display/window/window_canvas.h"
 
 struct wl_buffer;

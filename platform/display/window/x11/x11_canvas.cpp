@@ -1,6 +1,6 @@
 // Colours become pixel values through the visual's channel masks; boxes are
 // copied into Xlib's own types, which Xlib then copies into its buffer.
-#include "platform/display/window/x11_canvas.h"
+#include "platform/display/window/x11/x11_canvas.h"
 
 #include <X11/Xutil.h>
 

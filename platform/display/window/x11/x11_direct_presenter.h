@@ -8,8 +8,8 @@
 #include "platform/display/render/dirty_tiles.h"
 #include "platform/display/render/full_repaint_presenter.h"
 #include "platform/display/window/direct_presenter.h"
-#include "platform/display/window/x11_canvas.h"
-#include "platform/display/window/x11_connection.h"
+#include "platform/display/window/x11/x11_canvas.h"
+#include "platform/display/window/x11/x11_connection.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // brought up to date whole only when it is pushed: converting thousands of
 // scattered pixels into it on every palette change was most of the program's
 // work, and nothing shows the surface between pushes.
-#include "platform/display/window/x11_direct_presenter.h"
+#include "platform/display/window/x11/x11_direct_presenter.h"
 
 namespace platform {
 

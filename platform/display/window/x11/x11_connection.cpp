@@ -1,6 +1,6 @@
 // SDL's window manager info gives the connection; Xlib's own counters and
 // queue answer the rest without a round trip.
-#include "platform/display/window/x11_connection.h"
+#include "platform/display/window/x11/x11_connection.h"
 
 #include <SDL_syswm.h>
 #include <poll.h>

@@ -4,9 +4,9 @@
 // picture's only window: no black windows open beside it, on X11 alone.
 #include <SDL.h>
 
-#include "platform/display/window/foreign_window.h"
 #include "platform/display/window/open_window_display.h"
 #include "platform/display/window/window_opening_steps.h"
+#include "platform/display/window/x11/foreign_window.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,7 @@
 // into (it may be reading it); the other one is first brought up to the
 // newest picture by copying what changed since it was drawn, then drawn.
 // Fresh memory reads as zeros, which is black.
-#include "platform/display/window/shared_memory_canvas.h"
+#include "platform/display/window/wayland/shared_memory_canvas.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
