@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -155,6 +156,7 @@ TEST(CapturedLosslessVideo, ShowsTheModelsLightsAtTheirTimesAndEveryFlashOfTheFi
         << "the flash at " << flash.start_ns / kMillisecondNs << " ms got no frame";
     if (FrameNs(frame, kFramesPerSecond) >= flash.end_ns) ++flashes_between_frames;
   }
+  std::printf("%d flashes in the minute, %d of them between two frames\n", flashes, flashes_between_frames);
   EXPECT_GE(flashes, 5);
   EXPECT_GE(flashes_between_frames, 1) << "no flash of the minute fell between two frames";
 }
