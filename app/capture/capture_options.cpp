@@ -14,6 +14,7 @@ constexpr int kLargestWidth = 7680;
 constexpr int kMostFramesPerSecond = 240;
 // A capture of more than a day of the show is surely a mistyped length.
 constexpr int64_t kLongestLengthNs = int64_t{24} * 3600 * 1'000'000'000;
+constexpr int64_t kLongestTimeNs = kLongestLengthNs * 366;
 
 struct TimeUnit {
   std::string_view name;
@@ -128,9 +129,11 @@ std::optional<int64_t> ParseShowTime(std::string_view text) {
       if (!text.empty() || total_ns != 0) return std::nullopt;
       unit_ns = 1'000'000'000;
     }
+    // A year of the show at most, which is far beyond any use and far from overflowing.
     const double part_ns = std::round(number * static_cast<double>(unit_ns));
-    if (part_ns > static_cast<double>(kLongestLengthNs) * 365) return std::nullopt;
+    if (part_ns > static_cast<double>(kLongestTimeNs)) return std::nullopt;
     total_ns += static_cast<int64_t>(part_ns);
+    if (total_ns > kLongestTimeNs) return std::nullopt;
   }
   return total_ns;
 }

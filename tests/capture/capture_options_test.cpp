@@ -31,6 +31,9 @@ TEST(ShowTime, ReadsNumbersWithUnitsAndRefusesTheRest) {
       {"3sm", std::nullopt},
       {"1h30", std::nullopt},
       {"1.2.3s", std::nullopt},
+      {"8760h", int64_t{8760} * 3600 * 1'000'000'000},
+      {"9000h", std::nullopt},
+      {"8000h8000h", std::nullopt},
   };
   for (const TimeCase& time : cases) EXPECT_EQ(ParseShowTime(time.text), time.nanoseconds) << time.text;
 }
