@@ -13,6 +13,7 @@
 
 #include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/vga_colours.h"
+#include "show/mode_table.h"
 #include "tests/capture/capture_run.h"
 #include "tests/capture/video_reading.h"
 #include "tests/support/show_model.h"
@@ -92,18 +93,38 @@ class ModelTimeline {
 
 int64_t FrameNs(int64_t frame_index, int frames_per_second) { return frame_index * 1'000'000'000 / frames_per_second; }
 
-TEST(CapturedLosslessVideo, ShowsTheModelsLightsAtTheirTimesAndEveryFlashOfTheFirstMinute) {
+struct LosslessCase {
+  const char* name;
+  char menu_key;
+  const char* size;
+  int width;  // of the frames
+  int height;
+  int least_flashes;  // the model's flashes in the minute: fewer would prove little
+};
+
+void PrintTo(const LosslessCase& lossless, std::ostream* out) { *out << lossless.name; }
+
+class CapturedLosslessVideo : public testing::TestWithParam<LosslessCase> {};
+
+TEST_P(CapturedLosslessVideo, ShowsTheModelsLightsAtTheirTimesAndEveryFlashOfTheFirstMinute) {
+  const LosslessCase& lossless = GetParam();
+  const ModeChoice& mode = ModeTable[lossless.menu_key - '1'];
   constexpr int kFramesPerSecond = 60;
   constexpr int kSeconds = 60;
-  constexpr int kWidth = 512;  // half the mode's size: each frame pixel shows the mode pixel under its centre
-  constexpr int kHeight = 384;
   capture_testing::ScratchFolder folder("dazzle-capture-lossless-");
   const std::string output = folder.Path() + "/show.mkv";
-  const capture_testing::CaptureEnd end = capture_testing::RunCapture(
-      {"--mode", "4", "--seconds", std::to_string(kSeconds), "--size", "512x384", "--output", output});
+  const capture_testing::CaptureEnd end =
+      capture_testing::RunCapture({"--mode", std::string(1, lossless.menu_key), "--seconds", std::to_string(kSeconds),
+                                   "--size", lossless.size, "--output", output});
   ASSERT_TRUE(end.exited && end.exit_code == 0) << end.error_output;
 
-  ModelTimeline model(1024, 768, 13);
+  // Each frame pixel shows the mode's pixel under its centre.
+  std::vector<int> source_column(lossless.width);
+  std::vector<int> source_row(lossless.height);
+  for (int x = 0; x < lossless.width; ++x) source_column[x] = (2 * x + 1) * mode.screen_width / (2 * lossless.width);
+  for (int y = 0; y < lossless.height; ++y) source_row[y] = (2 * y + 1) * mode.screen_height / (2 * lossless.height);
+
+  ModelTimeline model(mode.screen_width, mode.screen_height, mode.pause_bound_ms);
   std::vector<uint32_t> background_by_frame;
   size_t flashes_seen = 0;
   int mismatched_frames = 0;
@@ -121,19 +142,18 @@ TEST(CapturedLosslessVideo, ShowsTheModelsLightsAtTheirTimesAndEveryFlashOfTheFi
         std::array<uint32_t, 256> colours;
         for (int entry = 0; entry < 256; ++entry) colours[entry] = Packed(model.Palette()[entry]);
         colours[0] = Packed(background);
-        // Plain pointers: the sanitizer build runs this for 700 million pixels.
-        const uint8_t* framebuffer = model.Framebuffer().data();
-        const uint32_t* shown = frame.pixels.data();
+        // Plain pointers: the sanitizer build runs this for hundreds of millions of pixels.
         const uint32_t* colour_of = colours.data();
-        for (int y = 0; y < kHeight; ++y) {
-          const uint8_t* mode_row = framebuffer + size_t(2 * y + 1) * 1024 + 1;
-          const uint32_t* shown_row = shown + size_t(y) * kWidth;
+        const int* column_of = source_column.data();
+        for (int y = 0; y < lossless.height; ++y) {
+          const uint8_t* mode_row = model.Framebuffer().data() + size_t(source_row[y]) * mode.screen_width;
+          const uint32_t* shown_row = frame.pixels.data() + size_t(y) * lossless.width;
           int x = 0;
-          while (x < kWidth && shown_row[x] == colour_of[mode_row[2 * x]]) ++x;
-          if (x == kWidth) continue;
+          while (x < lossless.width && shown_row[x] == colour_of[mode_row[column_of[x]]]) ++x;
+          if (x == lossless.width) continue;
           if (++mismatched_frames <= 3) {
             ADD_FAILURE() << "frame " << index << " at " << frame_ns / kMillisecondNs << " ms, pixel " << x << "," << y
-                          << ": " << std::hex << shown_row[x] << " instead of " << colours[mode_row[2 * x]];
+                          << ": " << std::hex << shown_row[x] << " instead of " << colours[mode_row[column_of[x]]];
           }
           break;
         }
@@ -143,7 +163,7 @@ TEST(CapturedLosslessVideo, ShowsTheModelsLightsAtTheirTimesAndEveryFlashOfTheFi
   EXPECT_EQ(facts.codec, "ffv1");
 
   // Every flash of the minute is the background of the first frame at or after its start, unless a later one began
-  // before that frame (none does in this minute); many of them end before that frame comes.
+  // before that frame (none does in these minutes); in the 1024x768 show many end before that frame comes.
   int flashes_between_frames = 0;
   int flashes = 0;
   for (const ModelFlash& flash : model.Flashes()) {
@@ -157,9 +177,16 @@ TEST(CapturedLosslessVideo, ShowsTheModelsLightsAtTheirTimesAndEveryFlashOfTheFi
     if (FrameNs(frame, kFramesPerSecond) >= flash.end_ns) ++flashes_between_frames;
   }
   std::printf("%d flashes in the minute, %d of them between two frames\n", flashes, flashes_between_frames);
-  EXPECT_GE(flashes, 5);
-  EXPECT_GE(flashes_between_frames, 1) << "no flash of the minute fell between two frames";
+  EXPECT_GE(flashes, lossless.least_flashes);
+  if (mode.pause_bound_ms < 16) {
+    EXPECT_GE(flashes_between_frames, 1) << "no flash of the minute fell between two frames";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, CapturedLosslessVideo,
+                         testing::Values(LosslessCase{"Mode4At512x384", '4', "512x384", 512, 384, 5},
+                                         LosslessCase{"Mode1Native", '1', "native", 320, 200, 1}),
+                         [](const testing::TestParamInfo<LosslessCase>& info) { return std::string(info.param.name); });
 
 TEST(CapturedFarewell, BlinksInBothPhasesAndEachFrameShowsItsMomentsPhase) {
   capture_testing::ScratchFolder folder("dazzle-capture-farewell-");
