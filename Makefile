@@ -20,11 +20,9 @@ DEPENDENCIES = @bash scripts/install-dependencies.sh
 CONFIGURE = @cmake --preset $(PRESET) > /dev/null
 BUILD = @cmake --build --preset $(PRESET) -j $(JOBS)
 
-# The browser build: WebAssembly with Debian's Emscripten (emcmake sets its toolchain), whose JavaScript optimiser
-# finds its modules only through NODE_PATH.
-WEB_BUILD_DIR ?= build-web
+# The browser build: WebAssembly with Debian's Emscripten, as the web preset sets it up, in the preset's folder.
+WEB_BUILD_DIR := build-web
 PORT ?= 8000
-export NODE_PATH := /usr/share/nodejs
 
 .PHONY: all build run test bench fuzz package install clean web serve
 
@@ -72,8 +70,8 @@ install:
 
 web:
 	$(DEPENDENCIES) web
-	@emcmake cmake -S . -B $(WEB_BUILD_DIR) > /dev/null
-	@cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+	@cmake --preset web > /dev/null
+	@cmake --build --preset web -j $(JOBS)
 
 serve: web
 	@python3 platform/display/browser/page/serve.py --port $(PORT) $(WEB_BUILD_DIR)

@@ -1,5 +1,8 @@
-// The choice between the display backends that this build contains.
+// The choice between the display backends that this build contains, and the
+// line that tells why a desktop named gave no window when another screen opens.
 #include "app/display_choice.h"
+
+#include <cstdio>
 
 #if DAZZLE_HAS_WINDOW_DISPLAY
 #include "platform/display/window/open_window_display.h"
@@ -21,9 +24,16 @@ std::unique_ptr<platform::Display> ChooseDisplay(std::string& missing) {
   [[maybe_unused]] std::string no_window;
 #if DAZZLE_HAS_WINDOW_DISPLAY
   display = platform::OpenWindowDisplay(platform::WindowDisplayOptions{}, no_window);
-  if (display) return display;
+  if (display) {
+    if (!no_window.empty()) std::fprintf(stderr, "dazzle-beads: %s\n", no_window.c_str());
+    return display;
+  }
 #endif
 #if DAZZLE_HAS_TERMINAL_DISPLAY
+  // Said before the terminal display takes the screen, so that the line stays to be read after it.
+  if (!no_window.empty() && platform::ControllingTerminalPresent()) {
+    std::fprintf(stderr, "dazzle-beads: no window (%s); the show runs in the terminal\n", no_window.c_str());
+  }
   display = platform::OpenTerminalDisplay();
   if (display) return display;
 #endif

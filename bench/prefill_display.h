@@ -8,19 +8,19 @@
 #include <memory>
 #include <utility>
 
-#include "platform/display/display.h"
+#include "platform/display/forwarding_display.h"
 
 namespace bench {
 
-class PrefillDisplay : public platform::Display {
+class PrefillDisplay : public platform::ForwardingDisplay {
  public:
   // Skips showing and waiting for the first `prefill_steps` show steps (one key poll a step), then calls
   // `on_handover` once and passes everything on to `inner`.
   PrefillDisplay(std::unique_ptr<platform::Display> inner, uint64_t prefill_steps, std::function<void()> on_handover)
-      : inner_(std::move(inner)), steps_left_(prefill_steps), on_handover_(std::move(on_handover)) {}
+      : ForwardingDisplay(std::move(inner)), steps_left_(prefill_steps), on_handover_(std::move(on_handover)) {}
 
   // The inner clock plus the time skipped so far, so the show's clock never jumps at the handover.
-  int64_t NowNs() override { return inner_->NowNs() + skipped_ns_; }
+  int64_t NowNs() override { return Inner().NowNs() + skipped_ns_; }
 
   // While prefilling, jumps the clock to the deadline at once; afterwards the inner display's wait.
   platform::EndRequest WaitUntil(const platform::VideoState& video, int64_t deadline_ns,
@@ -30,12 +30,7 @@ class PrefillDisplay : public platform::Display {
       if (deadline_ns > now_ns) skipped_ns_ += deadline_ns - now_ns;
       return {};
     }
-    return inner_->WaitUntil(video, deadline_ns - skipped_ns_, keys);
-  }
-
-  // Always the inner display's wait: the menu is shown as it is.
-  platform::EndRequest WaitForKey(const platform::VideoState& video, platform::KeyQueue& keys) override {
-    return inner_->WaitForKey(video, keys);
+    return Inner().WaitUntil(video, deadline_ns - skipped_ns_, keys);
   }
 
   // Counts a prefill step and delivers no keys while prefilling; afterwards the inner display's poll.
@@ -44,17 +39,8 @@ class PrefillDisplay : public platform::Display {
       if (--steps_left_ == 0 && on_handover_) on_handover_();
       return {};
     }
-    return inner_->PollKeys(video, keys);
+    return Inner().PollKeys(video, keys);
   }
-
-  // The inner display's graphics screen.
-  platform::GraphicsOffer OpenGraphicsScreen(int width, int height) override {
-    return inner_->OpenGraphicsScreen(width, height);
-  }
-  // The inner display's text page.
-  void CloseGraphicsScreen() override { inner_->CloseGraphicsScreen(); }
-  // The inner display's shutdown.
-  void Shutdown(const platform::VideoState& video) override { inner_->Shutdown(video); }
 
  private:
   // Only the light show is prefilled, never the text pages around it.
@@ -62,7 +48,6 @@ class PrefillDisplay : public platform::Display {
     return steps_left_ > 0 && video.mode == platform::ScreenMode::kGraphics;
   }
 
-  std::unique_ptr<platform::Display> inner_;
   uint64_t steps_left_;
   std::function<void()> on_handover_;
   int64_t skipped_ns_ = 0;

@@ -5,7 +5,7 @@ set(dazzle_platform_interface_headers
   platform/graphics/graphics.h
   platform/runtime.h
 )
-file(GLOB dazzle_show_headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/show/*.h)
+file(GLOB dazzle_show_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/show/*.h)
 
 set(dazzle_platform_interface_tree ${CMAKE_CURRENT_BINARY_DIR}/platform_interfaces)
 # Built afresh on every configure, so that a header taken off the list is gone from the tree too.
@@ -14,7 +14,7 @@ foreach(header IN LISTS dazzle_platform_interface_headers dazzle_show_headers)
   get_filename_component(folder ${dazzle_platform_interface_tree}/${header} DIRECTORY)
   file(MAKE_DIRECTORY ${folder})
   # Links rather than copies: an edited header is seen at once, without configuring again.
-  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${dazzle_platform_interface_tree}/${header} SYMBOLIC)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${header} ${dazzle_platform_interface_tree}/${header} SYMBOLIC)
 endforeach()
 
 add_library(dazzle_platform_interfaces INTERFACE)

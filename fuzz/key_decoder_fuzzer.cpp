@@ -1,7 +1,8 @@
 // Fuzzes the terminal key decoder with random bytes and timings, with and
 // without Alt letters in bytes E0-FF: nothing may crash, every byte must be
-// consumed, every key must be a PC key, and the same bytes split at any point
-// must give the same keys and reports.
+// consumed, every key must be a PC key, the same bytes split at any point
+// must give the same keys and reports, and the memory held and the bytes
+// looked at per byte fed stay within bounds, also for a flood of the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,11 @@ namespace {
 constexpr int64_t kLongAfterNs = int64_t{1} << 40;
 constexpr uint8_t kHighestScanCode = 0xA6;  // Alt+Enter on the keypad, the last PC extended key
 constexpr size_t kMostParameters = 16;
+// What the decoder may hold after a decode, and look at per byte fed, whatever comes.
+constexpr size_t kMostBytesHeld = 4 * platform::kLongestStringBytes;
+constexpr uint64_t kMostExaminedPerByte = 8;
+// A flood of the input's body after its first two bytes (an introducer, say): longer than any cap.
+constexpr size_t kFloodBytes = platform::kLongestStringBytes + 1024;
 
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -45,6 +51,8 @@ std::vector<platform::TerminalEvent> DecodeInPieces(const std::string& bytes, si
   decoder.DecodeEvents(second_piece_ns, events);
   decoder.DecodeEvents(kLongAfterNs, events);
   Require(decoder.PendingDeadlineNs() == -1);  // every byte consumed
+  Require(decoder.HeldBytes() <= kMostBytesHeld);
+  Require(decoder.BytesExamined() <= kMostExaminedPerByte * bytes.size());
   return events;
 }
 
@@ -59,6 +67,28 @@ void RequireWellFormed(const std::vector<platform::TerminalEvent>& events, size_
       Require(report.text.size() < byte_count);
     }
   }
+}
+
+// Feeds `bytes` in pieces of 1-8 bytes with gaps of 0-60 ms, both shaped by the bytes, decoding after each: the
+// memory held stays within its bound after every decode, the work within a constant per byte.
+void DecodeInShapedPieces(const std::string& bytes, const DecoderSetting& setting) {
+  platform::KeyDecoder decoder = Decoder(setting);
+  std::vector<platform::TerminalEvent> events;
+  int64_t now_ns = 0;
+  size_t position = 0;
+  while (position < bytes.size()) {
+    const uint8_t shape = static_cast<uint8_t>(bytes[position]);
+    const size_t piece = 1 + shape % 8;
+    decoder.Feed(std::string_view(bytes).substr(position, piece), now_ns);
+    position += piece;
+    now_ns += (shape / 8 % 4) * 20'000'000;
+    decoder.DecodeEvents(now_ns, events);
+    Require(decoder.HeldBytes() <= kMostBytesHeld);
+  }
+  decoder.DecodeEvents(now_ns + kLongAfterNs, events);
+  Require(decoder.PendingDeadlineNs() == -1);
+  Require(decoder.BytesExamined() <= kMostExaminedPerByte * bytes.size());
+  RequireWellFormed(events, bytes.size());
 }
 
 }  // namespace
@@ -91,20 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // With a long gap between the pieces, events still come one for each
   // sequence: the gap may end a sequence early, but never loses bytes.
-  platform::KeyDecoder decoder = Decoder(setting);
-  std::vector<platform::TerminalEvent> events;
-  int64_t now_ns = 0;
-  size_t position = 0;
-  while (position < bytes.size()) {
-    const uint8_t shape = static_cast<uint8_t>(bytes[position]);
-    const size_t piece = 1 + shape % 8;
-    decoder.Feed(std::string_view(bytes).substr(position, piece), now_ns);
-    position += piece;
-    now_ns += (shape / 8 % 4) * 20'000'000;
-    decoder.DecodeEvents(now_ns, events);
+  DecodeInShapedPieces(bytes, setting);
+
+  // The first two bytes, then the rest over and over: a sequence or string without end, fed in small pieces.
+  if (bytes.size() > 2) {
+    std::string flood = bytes.substr(0, 2);
+    while (flood.size() < kFloodBytes) flood.append(bytes, 2);
+    DecodeInShapedPieces(flood, setting);
   }
-  decoder.DecodeEvents(now_ns + kLongAfterNs, events);
-  Require(decoder.PendingDeadlineNs() == -1);
-  RequireWellFormed(events, bytes.size());
   return 0;
 }

@@ -25,7 +25,7 @@ copyright="$documentation/copyright"
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" \
   || fail "copyright file is not in the machine-readable format"
 grep -qx 'Files: \*' "$copyright" || fail "copyright file has no stanza for the whole source"
-grep -qx 'Files: platform/display/window/vga_font_8x16.cpp' "$copyright" || fail "copyright file omits the font"
+grep -qx 'Files: platform/display/render/vga_font_8x16.cpp' "$copyright" || fail "copyright file omits the font"
 # Every licence a stanza names is given in full in a paragraph of its own.
 for licence in $(sed -n 's/^License: //p' "$copyright" | sort -u); do
   [ "$(grep -cx "License: $licence" "$copyright")" -ge 2 ] || fail "copyright file lacks the text of $licence"

@@ -1,10 +1,13 @@
 // The screen saver's entry: reads the options, opens the window display on
 // the window it is to draw in, starts the platform there and runs the show.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/saver/end_with_daemon.h"
 #include "app/saver/saver_options.h"
 #include "app/saver/saver_program.h"
 #include "app/saver/start_point.h"
@@ -38,6 +41,7 @@ platform::WindowOpening OpenDisplay(const SaverWindow& window) {
 }  // namespace
 
 int main(int argument_count, char** arguments) {
+  const pid_t parent_at_start = getppid();
   const SaverOptionsParse parse =
       ParseSaverOptions(std::vector<std::string>(arguments + 1, arguments + argument_count));
   if (!parse.Valid()) return Refuse(kUsageExitCode, parse.error);
@@ -47,6 +51,7 @@ int main(int argument_count, char** arguments) {
   }
   const SaverWindow window = ChooseSaverWindow(parse.options, std::getenv("XSCREENSAVER_WINDOW"));
   if (!window.error.empty()) return Refuse(kUsageExitCode, window.error);
+  if (window.started_by_daemon) EndWithDaemon(parent_at_start);
   platform::WindowOpening opening = OpenDisplay(window);
   if (!opening.display) {
     return Refuse(opening.window_missing ? kUsageExitCode : kNoDisplayExitCode, "cannot start: " + opening.failure);

@@ -131,13 +131,16 @@ SaverOptionsParse ParseSaverOptions(const std::vector<std::string>& arguments) {
 
 SaverWindow ChooseSaverWindow(const SaverOptions& options, const char* daemon_window) {
   SaverWindow window;
+  const bool daemon_names_a_window = daemon_window != nullptr && *daemon_window != '\0';
+  window.started_by_daemon =
+      options.target == SaverTarget::kRoot || (options.target != SaverTarget::kOwnWindow && daemon_names_a_window);
   if (options.target == SaverTarget::kWindowId) {
     window.kind = SaverWindow::Kind::kWindowId;
     window.window_id = options.window_id;
     return window;
   }
   if (options.target == SaverTarget::kOwnWindow) return window;
-  if (daemon_window != nullptr && *daemon_window != '\0') {
+  if (daemon_names_a_window) {
     const std::optional<uint64_t> number = ParseWindowNumber(daemon_window);
     if (!number) {
       window.error = "XSCREENSAVER_WINDOW holds no window number: \"" + std::string(daemon_window) + "\"";

@@ -41,13 +41,15 @@ std::optional<uint64_t> ParseWindowNumber(std::string_view text);
 struct SaverWindow {
   enum class Kind { kWindowId, kRoot, kOwnWindow };
   Kind kind = Kind::kOwnWindow;
-  uint64_t window_id = 0;  // with kWindowId
-  std::string error;       // XSCREENSAVER_WINDOW named no window number
+  uint64_t window_id = 0;          // with kWindowId
+  bool started_by_daemon = false;  // --root or XSCREENSAVER_WINDOW: a daemon runs it, and it goes when the daemon goes
+  std::string error;               // XSCREENSAVER_WINDOW named no window number
 };
 
 // The window for `options` when XSCREENSAVER_WINDOW holds `daemon_window` (nullptr when unset): --window-id first;
 // --root and no option take the daemon's window when there is one, as xscreensaver's savers do; then the root window
-// for --root, a window of its own otherwise.
+// for --root, a window of its own otherwise. Started with --root or with XSCREENSAVER_WINDOW, and not in a window of
+// its own, a daemon started it.
 SaverWindow ChooseSaverWindow(const SaverOptions& options, const char* daemon_window);
 
 // The largest mode whose width fits a window `window_width` pixels wide; the smallest when none does.

@@ -1,6 +1,6 @@
 // The screen saver's program over the show's own routines and variables. The
 // saver's display delivers no keys, so the show runs until a signal, a closed
-// or destroyed window or a lost display ends the program.
+// or destroyed window or a lost connection ends the program.
 #include "app/saver/saver_program.h"
 
 #include "platform/runtime.h"

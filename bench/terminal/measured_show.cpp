@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bench/prefill_display.h"
+#include "platform/display/forwarding_display.h"
+#include "platform/display/pause_and_step_counter.h"
 #include "platform/display/terminal/terminal_display.h"
 #include "platform/machine.h"
 #include "show/show_program.h"
@@ -20,84 +23,73 @@
 namespace {
 
 // Passes every call on to the terminal display and takes notes on the way.
-class MeasuringDisplay : public platform::Display {
+class MeasuringDisplay : public platform::ForwardingDisplay {
  public:
   MeasuringDisplay(std::unique_ptr<platform::TerminalDisplay> display, const char* report_path)
-      : display_(std::move(display)), report_path_(report_path) {}
-
-  int64_t NowNs() override { return display_->NowNs(); }
+      : ForwardingDisplay(std::move(display)),
+        terminal_(static_cast<platform::TerminalDisplay&>(Inner())),
+        report_path_(report_path) {}
 
   platform::EndRequest WaitUntil(const platform::VideoState& video, int64_t deadline_ns,
                                  platform::KeyQueue& keys) override {
-    if (deadline_ns != last_deadline_ns_) {
-      // The pause as asked for, in whole milliseconds, as the program's own pause takes them.
-      last_deadline_ns_ = deadline_ns;
-      const int64_t left_ns = deadline_ns - display_->NowNs();
-      if (polls_ > 0) requested_pause_ms_ += (left_ns + 999'999) / 1'000'000;
-    }
-    return display_->WaitUntil(video, deadline_ns, keys);
-  }
-
-  platform::EndRequest WaitForKey(const platform::VideoState& video, platform::KeyQueue& keys) override {
-    return display_->WaitForKey(video, keys);
+    counter_.NoteWait(deadline_ns, Inner().NowNs());
+    return Inner().WaitUntil(video, deadline_ns, keys);
   }
 
   platform::EndRequest PollKeys(const platform::VideoState& video, platform::KeyQueue& keys) override {
     // The show polls once a step, at its end. The first second is left out: it holds the first frame, the whole
     // picture, which a long show pays once.
-    const int64_t now_ns = display_->NowNs();
+    counter_.NoteStep();
+    const int64_t now_ns = Inner().NowNs();
     if (settle_until_ns_ < 0) settle_until_ns_ = now_ns + kSettleNs;
-    if (now_ns < settle_until_ns_) return display_->PollKeys(video, keys);
-    if (polls_ == 0) {
-      first_poll_ns_ = now_ns;
-      first_statistics_ = display_->OutputStatistics();
+    if (now_ns < settle_until_ns_) return Inner().PollKeys(video, keys);
+    const Notes notes{now_ns, counter_, terminal_.OutputStatistics()};
+    if (!first_.has_value()) {
+      first_ = notes;
       graphics_width_ = video.graphics_width;
     }
-    ++polls_;
-    last_poll_ns_ = now_ns;
-    pause_ms_at_last_poll_ = requested_pause_ms_;
-    last_statistics_ = display_->OutputStatistics();
-    return display_->PollKeys(video, keys);
+    last_ = notes;
+    return Inner().PollKeys(video, keys);
   }
-
-  platform::GraphicsOffer OpenGraphicsScreen(int width, int height) override {
-    return display_->OpenGraphicsScreen(width, height);
-  }
-  void CloseGraphicsScreen() override { display_->CloseGraphicsScreen(); }
 
   void Shutdown(const platform::VideoState& video) override {
-    display_->Shutdown(video);
+    Inner().Shutdown(video);
     FILE* report = std::fopen(report_path_, "w");
     if (report == nullptr) return;
+    const Notes first = first_.value_or(Notes{});
+    const Notes last = last_.value_or(first);
     std::fprintf(report, "graphics_width %d\n", graphics_width_);
-    std::fprintf(report, "steps %llu\n", static_cast<unsigned long long>(polls_ > 0 ? polls_ - 1 : 0));
-    std::fprintf(report, "elapsed_ns %lld\n", static_cast<long long>(last_poll_ns_ - first_poll_ns_));
-    std::fprintf(report, "requested_pause_ms %lld\n", static_cast<long long>(pause_ms_at_last_poll_));
+    std::fprintf(report, "steps %llu\n", static_cast<unsigned long long>(last.counter.Steps() - first.counter.Steps()));
+    std::fprintf(report, "elapsed_ns %lld\n", static_cast<long long>(last.poll_ns - first.poll_ns));
+    std::fprintf(report, "requested_pause_ms %lld\n",
+                 static_cast<long long>(last.counter.RequestedPauseMs() - first.counter.RequestedPauseMs()));
     std::fprintf(report, "bytes %llu\n",
-                 static_cast<unsigned long long>(last_statistics_.bytes_written - first_statistics_.bytes_written));
+                 static_cast<unsigned long long>(last.statistics.bytes_written - first.statistics.bytes_written));
     std::fprintf(report, "frames %llu\n",
-                 static_cast<unsigned long long>(last_statistics_.graphics_frames_written -
-                                                 first_statistics_.graphics_frames_written));
+                 static_cast<unsigned long long>(last.statistics.graphics_frames_written -
+                                                 first.statistics.graphics_frames_written));
     std::fprintf(report, "frames_dropped %llu\n",
-                 static_cast<unsigned long long>(last_statistics_.graphics_frames_dropped -
-                                                 first_statistics_.graphics_frames_dropped));
+                 static_cast<unsigned long long>(last.statistics.graphics_frames_dropped -
+                                                 first.statistics.graphics_frames_dropped));
     std::fclose(report);
   }
 
  private:
-  std::unique_ptr<platform::TerminalDisplay> display_;
+  // What was noted at a poll.
+  struct Notes {
+    int64_t poll_ns = 0;
+    platform::PauseAndStepCounter counter;
+    platform::TerminalOutputStatistics statistics;
+  };
+
+  platform::TerminalDisplay& terminal_;  // owned by the forwarding base
   const char* report_path_;
   static constexpr int64_t kSettleNs = 1'000'000'000;
   int64_t settle_until_ns_ = -1;
-  int64_t last_deadline_ns_ = -1;
-  int64_t requested_pause_ms_ = 0;
-  int64_t pause_ms_at_last_poll_ = 0;
-  uint64_t polls_ = 0;
-  int64_t first_poll_ns_ = 0;
-  int64_t last_poll_ns_ = 0;
+  platform::PauseAndStepCounter counter_;
   int graphics_width_ = 0;
-  platform::TerminalOutputStatistics first_statistics_;
-  platform::TerminalOutputStatistics last_statistics_;
+  std::optional<Notes> first_;
+  std::optional<Notes> last_;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The program on the window display, with a display in between that counts
-// show steps, pauses and the pause time asked for, and writes them with the
-// window's own counts of what it sent to standard error on SIGUSR1, for
+// show steps, pauses and the pause time asked for, and writes them with what
+// the window display says it sent to standard error on SIGUSR1, for
 // bench/window/run.sh and bench/window/run_wayland.sh.
 // Usage: bench-window-show [--naive | --surface] [--renderer] [--prefill-steps N]
 //   --naive: whole-picture conversion on every present
@@ -16,8 +16,11 @@
 #include <string>
 
 #include "bench/prefill_display.h"
+#include "platform/display/forwarding_display.h"
+#include "platform/display/pause_and_step_counter.h"
 #include "platform/display/real_clock.h"
 #include "platform/display/window/open_window_display.h"
+#include "platform/display/window/window_display.h"
 #include "platform/machine.h"
 #include "show/show_program.h"
 
@@ -27,37 +30,30 @@ volatile sig_atomic_t counts_wanted = 0;
 
 void WantCounts(int) { counts_wanted = 1; }
 
-class CountingDisplay : public platform::Display {
+// Counts the show's steps and pauses on the way to the window display, and writes them with what the window sent.
+class CountingDisplay : public platform::ForwardingDisplay {
  public:
-  CountingDisplay(std::unique_ptr<platform::Display> inner, const platform::WindowPresentCounts& sent)
-      : inner_(std::move(inner)), sent_(sent) {}
+  // Counts on the way to `window`, which it takes over.
+  explicit CountingDisplay(std::unique_ptr<platform::WindowDisplay> window)
+      : ForwardingDisplay(std::move(window)), window_(static_cast<platform::WindowDisplay&>(Inner())) {}
 
-  int64_t NowNs() override { return inner_->NowNs(); }
   platform::EndRequest WaitUntil(const platform::VideoState& video, int64_t deadline_ns,
                                  platform::KeyQueue& keys) override {
-    if (deadline_ns != last_deadline_ns_) {
-      last_deadline_ns_ = deadline_ns;
-      ++pauses_;
-      requested_pause_ns_ += deadline_ns - inner_->NowNs();
-    }
-    return inner_->WaitUntil(video, deadline_ns, keys);
+    counter_.NoteWait(deadline_ns, Inner().NowNs());
+    return Inner().WaitUntil(video, deadline_ns, keys);
   }
   platform::EndRequest WaitForKey(const platform::VideoState& video, platform::KeyQueue& keys) override {
     WriteCountsIfWanted();
-    return inner_->WaitForKey(video, keys);
+    return Inner().WaitForKey(video, keys);
   }
   platform::EndRequest PollKeys(const platform::VideoState& video, platform::KeyQueue& keys) override {
-    ++steps_;
+    counter_.NoteStep();
     WriteCountsIfWanted();
-    return inner_->PollKeys(video, keys);
+    return Inner().PollKeys(video, keys);
   }
-  platform::GraphicsOffer OpenGraphicsScreen(int width, int height) override {
-    return inner_->OpenGraphicsScreen(width, height);
-  }
-  void CloseGraphicsScreen() override { inner_->CloseGraphicsScreen(); }
   void Shutdown(const platform::VideoState& video) override {
     WriteCounts();
-    inner_->Shutdown(video);
+    Inner().Shutdown(video);
   }
 
  private:
@@ -67,32 +63,26 @@ class CountingDisplay : public platform::Display {
     WriteCounts();
   }
   void WriteCounts() {
-    std::fprintf(stderr,
-                 "counts now_ns=%lld steps=%llu pauses=%llu requested_pause_ns=%lld presents=%llu pushes=%llu "
-                 "pushed_pixels=%llu drawn_pixels=%llu x_requests=%llu\n",
-                 static_cast<long long>(platform::MonotonicNowNs()), static_cast<unsigned long long>(steps_),
-                 static_cast<unsigned long long>(pauses_), static_cast<long long>(requested_pause_ns_),
-                 static_cast<unsigned long long>(sent_.presents), static_cast<unsigned long long>(sent_.surface_pushes),
-                 static_cast<unsigned long long>(sent_.pushed_pixels),
-                 static_cast<unsigned long long>(sent_.drawn_pixels),
-                 static_cast<unsigned long long>(sent_.x_requests));
+    const platform::WindowPresentCounts sent = window_.PresentCounts();
+    std::fprintf(
+        stderr,
+        "counts now_ns=%lld steps=%llu pauses=%llu requested_pause_ns=%lld pushes=%llu pushed_pixels=%llu "
+        "drawn_pixels=%llu x_requests=%llu\n",
+        static_cast<long long>(platform::MonotonicNowNs()), static_cast<unsigned long long>(counter_.Steps()),
+        static_cast<unsigned long long>(counter_.Pauses()), static_cast<long long>(counter_.RequestedPauseNs()),
+        static_cast<unsigned long long>(sent.surface_pushes), static_cast<unsigned long long>(sent.pushed_pixels),
+        static_cast<unsigned long long>(sent.drawn_pixels), static_cast<unsigned long long>(sent.x_requests));
     std::fflush(stderr);
   }
 
-  std::unique_ptr<platform::Display> inner_;
-  const platform::WindowPresentCounts& sent_;
-  int64_t last_deadline_ns_ = -1;
-  uint64_t steps_ = 0;
-  uint64_t pauses_ = 0;
-  int64_t requested_pause_ns_ = 0;
+  platform::WindowDisplay& window_;  // owned by the forwarding base
+  platform::PauseAndStepCounter counter_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  static platform::WindowPresentCounts sent;
   platform::WindowDisplayOptions options;
-  options.counts = &sent;
   uint64_t prefill_steps = 0;
   for (int argument = 1; argument < argc; ++argument) {
     if (std::strcmp(argv[argument], "--naive") == 0) {
@@ -109,13 +99,14 @@ int main(int argc, char** argv) {
     }
   }
   std::string why_not;
-  std::unique_ptr<platform::Display> window = platform::OpenWindowDisplay(options, why_not);
+  std::unique_ptr<platform::Display> opened = platform::OpenWindowDisplay(options, why_not);
+  std::unique_ptr<platform::WindowDisplay> window(dynamic_cast<platform::WindowDisplay*>(opened.release()));
   if (!window) {
     std::fprintf(stderr, "bench-window-show: no window: %s\n", why_not.c_str());
     return 1;
   }
   std::signal(SIGUSR1, WantCounts);
-  std::unique_ptr<platform::Display> counting = std::make_unique<CountingDisplay>(std::move(window), sent);
+  std::unique_ptr<platform::Display> counting = std::make_unique<CountingDisplay>(std::move(window));
   static bench::PrefillDisplay display(std::move(counting), prefill_steps, [] {
     std::fprintf(stderr, "prefilled\n");
     std::fflush(stderr);

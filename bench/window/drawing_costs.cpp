@@ -1,7 +1,8 @@
 // Measures what the direct presenter's cost model weighs, under a running X
-// server: painting boxes straight into a window (per request, per box) and
-// repainting the whole picture through SDL's surface (conversion and push),
-// as the CPU time of this program and of the server together.
+// server: painting rectangles straight into a window (per request, per
+// rectangle) and repainting the whole picture through SDL's surface
+// (conversion and push), as the CPU time of this program and of the server
+// together.
 // Usage: bench-window-drawing-costs SERVER-PID   (DISPLAY names the server)
 #include <SDL.h>
 #include <sys/resource.h>
@@ -15,8 +16,8 @@
 #include <vector>
 
 #include "platform/display/render/picture_blit.h"
-#include "platform/display/window/x11/x11_canvas.h"
 #include "platform/display/window/x11/x11_connection.h"
+#include "platform/display/window/x11/x11_direct_canvas.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
   SDL_Surface* sdl_surface = window ? SDL_GetWindowSurface(window) : nullptr;
   const platform::X11Window x11 = window ? platform::X11WindowOf(window) : platform::X11Window{};
   if (sdl_surface == nullptr || x11.connection == nullptr) return 1;
-  platform::X11Canvas canvas(x11.connection, x11.window);
+  platform::X11DirectCanvas canvas(x11.connection, x11.window);
   if (!canvas.Usable()) return 1;
   platform::PixelSurface surface{
       static_cast<uint32_t*>(sdl_surface->pixels), sdl_surface->w, sdl_surface->h, sdl_surface->pitch / 4, {}};
@@ -90,14 +91,14 @@ int main(int argc, char** argv) {
   });
   const double per_pushed_pixel = repaint_seconds / kRepaints / (double(kWidth) * kHeight);
 
-  // Scattered single pixels as one palette index holds them, and one-box requests as single plots are.
-  std::vector<platform::ScreenBox> boxes(3500);
-  for (auto& box : boxes) box = {int16_t(random() % kWidth), int16_t(random() % kHeight), 1, 1};
-  auto paint = [&](size_t boxes_a_request, int requests, uint16_t size, bool as_points) {
-    for (auto& box : boxes) box.width = box.height = size;
+  // Scattered single pixels as one palette index holds them, and one-rectangle requests as single plots are.
+  std::vector<platform::ScreenRect> rects(3500);
+  for (auto& rect : rects) rect = {int16_t(random() % kWidth), int16_t(random() % kHeight), 1, 1};
+  auto paint = [&](size_t rects_a_request, int requests, uint16_t size, bool as_points) {
+    for (auto& rect : rects) rect.width = rect.height = size;
     return Measure(server_pid, [&] {
       for (int request = 0; request < requests; ++request) {
-        canvas.PaintBoxes(platform::Rgb{uint8_t(request), 0, 0}, boxes.data(), boxes_a_request, as_points);
+        canvas.PaintRects(platform::Rgb{uint8_t(request), 0, 0}, rects.data(), rects_a_request, as_points);
         if (request % 4 == 3) canvas.Flush();
       }
       XSync(x11.connection, False);
@@ -105,16 +106,16 @@ int main(int argc, char** argv) {
   };
   constexpr int kLargeRequests = 4000;
   constexpr int kSmallRequests = 200000;
-  const double per_point = paint(boxes.size(), kLargeRequests, 1, true) / kLargeRequests / double(boxes.size());
+  const double per_point = paint(rects.size(), kLargeRequests, 1, true) / kLargeRequests / double(rects.size());
   const double per_request = paint(1, kSmallRequests, 1, true) / kSmallRequests - per_point;
   std::printf("whole repaint (conversion and push): %.2f ns a pixel\n", per_pushed_pixel * 1e9);
   std::printf("painting: %.0f ns a request (%.1f pushed pixels), %.2f ns a point (%.2f)\n", per_request * 1e9,
               per_request / per_pushed_pixel, per_point * 1e9, per_point / per_pushed_pixel);
   for (const uint16_t size : {1, 3, 6}) {
-    const double per_box =
-        paint(boxes.size(), kLargeRequests / 4, size, false) / (kLargeRequests / 4) / double(boxes.size());
-    std::printf("painting: %.2f ns a %dx%d box (%.2f pushed pixels)\n", per_box * 1e9, size, size,
-                per_box / per_pushed_pixel);
+    const double per_rect =
+        paint(rects.size(), kLargeRequests / 4, size, false) / (kLargeRequests / 4) / double(rects.size());
+    std::printf("painting: %.2f ns a %dx%d rect (%.2f pushed pixels)\n", per_rect * 1e9, size, size,
+                per_rect / per_pushed_pixel);
   }
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -9,7 +9,7 @@
 # 1024x768 show also through an SDL renderer instead of the window surface.
 # Pauses/s counts the show's pauses; pushes/s the surface pushes,
 # requests/s the X requests and Mpx/s the pixels sent to the X server
-# (pushed or painted), all counted in the window display.
+# (pushed or painted), all as the window display says it sent them.
 # The 1024x768 show and the menu also run on 1280x1024 and 1920x1080 screens,
 # where the picture is scaled by 1.25 and 1.41 into the screen's 4:3 rectangle.
 # Usage: bash bench/window/run.sh [build-dir]   (default build-window)

@@ -4,7 +4,7 @@
 # as the same user with only WAYLAND_DISPLAY set. The 1024x768 show on a
 # 1024x768 output and on a 1920x1080 one, each drawn through the program's own
 # shared-memory buffers and, for comparison, through an SDL renderer with a
-# texture of the picture's size; and the idle menu, with its wake-ups. Each
+# texture of the window's size; and the idle menu, with its wake-ups. Each
 # scenario runs BENCH_SECONDS (default 30). This machine has no GPU: the
 # compositor and any OpenGL run on the CPU, so the figures only tell whether
 # the cost is sane.
@@ -24,6 +24,8 @@ user_options=()
 if [ "$(id -u)" = 0 ]; then user_options=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
 work=$(mktemp -d /tmp/dazzle-wayland-bench-XXXXXX)
 chmod 0755 "$work"
+# The build may lie in a folder that user cannot enter (a clone in root's home): it runs a copy.
+cp "$program" "$work/" && program="$work/${program##*/}"
 pids=()
 
 cleanup() {

@@ -44,9 +44,8 @@ CaptureEnd RunCapture(const std::vector<std::string>& arguments, const std::stri
   const std::string error_path = errors.Path() + "/stderr";
   testing_support::Launch launch;
   if (!shell_prefix.empty()) launch.arguments = {"sh", "-c", shell_prefix, "dazzle-beads-capture"};
-  // The build folder may be one that only its owner enters.
-  ScratchFolder program_folder("dazzle-capture-program-", 0755);
-  launch.arguments.push_back(user ? testing_support::CopyExecutable(CaptureProgram(), program_folder.Path())
+  ScratchFolder program_folder("dazzle-capture-program-", 0755, user);
+  launch.arguments.push_back(user ? testing_support::ProgramForUser(CaptureProgram(), program_folder.Path())
                                   : CaptureProgram());
   launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
   launch.environment = PlainEnvironment();

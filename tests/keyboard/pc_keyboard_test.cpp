@@ -297,7 +297,7 @@ TEST(PcKeyboard, TheTerminalGivesEachRowsKeys) {
       if (decoder.PendingDeadlineNs() >= 0) {
         EXPECT_TRUE(events.empty()) << row.name << ": " << Printable(bytes);
       }
-      decoder.DecodeEvents(platform::KeyDecoder::kSequenceWaitNs, events);
+      decoder.DecodeEvents(platform::KeyDecoder::kIntroducedSequenceWaitNs, events);
       EXPECT_EQ(decoder.PendingDeadlineNs(), -1) << row.name << ": " << Printable(bytes);
       EXPECT_EQ(KeysOf(events).size(), events.size()) << row.name << ": a report from " << Printable(bytes);
       EXPECT_EQ(Describe(KeysOf(events)), Describe(row.keys)) << row.name << ": " << Printable(bytes);

@@ -45,7 +45,7 @@ SaverSession::SaverSession(const std::string& saver_program, const std::vector<s
   if (!server_.Running()) return;
   folder_ = testing_support::MakeFolderFor(user_, "dazzle-saver-", 0700);
   if (folder_.empty()) return;
-  saver_path_ = testing_support::CopyExecutable(saver_program, folder_);
+  saver_path_ = testing_support::ProgramForUser(saver_program, folder_);
   if (saver_path_.empty()) return;
   std::string command = saver_path_;
   for (const std::string& argument : saver_arguments) command += " " + argument;

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -291,6 +292,13 @@ std::vector<std::string> EnvironmentOf(pid_t pid) {
   std::string entry;
   while (std::getline(file, entry, '\0')) environment.push_back(entry);
   return environment;
+}
+
+int64_t CpuTimeNs(pid_t pid) {
+  clockid_t clock;
+  timespec used{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return -1;
+  return int64_t{used.tv_sec} * 1'000'000'000 + used.tv_nsec;
 }
 
 bool WaitFor(const std::function<bool()>& condition, int timeout_ms) {

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ std::vector<std::string> CommandLineOf(pid_t pid);
 std::vector<pid_t> ProcessesRunning(const std::string& program);
 // The environment of `pid`, one "NAME=value" each; empty when it is gone or not readable.
 std::vector<std::string> EnvironmentOf(pid_t pid);
+// The CPU time `pid` has used so far, all its threads'; -1 once it is gone (a child only until it is reaped).
+int64_t CpuTimeNs(pid_t pid);
 // Checks `condition` every few milliseconds until it holds or `timeout_ms` passed; returns whether it held.
 bool WaitFor(const std::function<bool()>& condition, int timeout_ms);
 // Makes this process the parent of every orphan below it (what a daemon leaves behind when it ends), so that

@@ -1,4 +1,4 @@
-// Counting and boxing pixels of one colour in a screenshot.
+// Counting and boxing pixels of one colour in a screenshot, and the 8-bit levels it holds.
 #include "tests/support/screenshot.h"
 
 #include <algorithm>
@@ -6,6 +6,15 @@
 #include <unordered_map>
 
 namespace testing_support {
+
+uint32_t EightBitLevel(uint32_t level, int bits) {
+  if (bits <= 0) return 0;
+  if (bits >= 8) return level >> (bits - 8);
+  uint32_t repeated = 0;
+  int filled = 0;
+  for (; filled < 8; filled += bits) repeated = (repeated << bits) | level;
+  return repeated >> (filled - 8);
+}
 
 Box BoundingBoxOf(const Screenshot& shot, uint32_t colour) {
   int left = shot.width, top = shot.height, right = -1, bottom = -1;

@@ -28,6 +28,10 @@ struct Box {
   int height = 0;
 };
 
+// A channel level `bits` wide as 8 bits, as screenshots hold it: a wider one keeps its top 8 bits, a narrower one is
+// repeated until it fills them, so that its full level reads 255 and a level's top bits stay its own.
+uint32_t EightBitLevel(uint32_t level, int bits);
+
 // The bounding box of every pixel of `colour`, or an empty box.
 Box BoundingBoxOf(const Screenshot& shot, uint32_t colour);
 // How many pixels of `colour` lie inside `box`.

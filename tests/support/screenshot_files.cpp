@@ -2,6 +2,7 @@
 // here replace an image library; anything unexpected gives an empty picture.
 #include "tests/support/screenshot_files.h"
 
+#include <bitset>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,11 @@ int ShiftOf(uint32_t mask) {
     ++shift;
   }
   return shift;
+}
+
+// The level of the channel that `mask` selects in `value`, as 8 bits.
+uint32_t ChannelLevel(uint32_t value, uint32_t mask) {
+  return EightBitLevel((value & mask) >> ShiftOf(mask), static_cast<int>(std::bitset<32>(mask).count()));
 }
 
 // Reads the next decimal number of a PPM header, skipping white space and comments; -1 when there is none.
@@ -62,7 +68,8 @@ Screenshot ScreenshotFromXwd(const std::string& data) {
   const uint32_t blue_mask = ReadBig32(data, 64);
   const uint32_t colour_count = ReadBig32(data, 76);
   const size_t image_start = header_size + size_t{colour_count} * 12;
-  if ((bits_per_pixel != 32 && bits_per_pixel != 24) || data.size() < image_start + size_t{bytes_per_line} * height) {
+  if ((bits_per_pixel != 32 && bits_per_pixel != 24 && bits_per_pixel != 16) ||
+      data.size() < image_start + size_t{bytes_per_line} * height) {
     return shot;
   }
   const int bytes_per_pixel = static_cast<int>(bits_per_pixel / 8);
@@ -79,10 +86,8 @@ Screenshot ScreenshotFromXwd(const std::string& data) {
         const int shift = byte_order == 0 ? 8 * place : 8 * (bytes_per_pixel - 1 - place);
         value |= uint32_t{bytes[place]} << shift;
       }
-      const uint32_t red = (value & red_mask) >> ShiftOf(red_mask);
-      const uint32_t green = (value & green_mask) >> ShiftOf(green_mask);
-      const uint32_t blue = (value & blue_mask) >> ShiftOf(blue_mask);
-      shot.pixels[size_t{y} * width + x] = (red << 16) | (green << 8) | blue;
+      shot.pixels[size_t{y} * width + x] = (ChannelLevel(value, red_mask) << 16) |
+                                           (ChannelLevel(value, green_mask) << 8) | ChannelLevel(value, blue_mask);
     }
   }
   return shot;

@@ -8,7 +8,8 @@
 
 namespace testing_support {
 
-// An XWD file (ZPixmap, 24 or 32 bits a pixel) as a screenshot; empty when it is not a whole picture.
+// An XWD file (ZPixmap, 16, 24 or 32 bits a pixel, channels of any width read as 8 bits) as a screenshot; empty when
+// it is not a whole picture.
 Screenshot ScreenshotFromXwd(const std::string& data);
 // A binary PPM file (P6, 8 bits a channel) as a screenshot; empty when it is not a whole picture.
 Screenshot ScreenshotFromPpm(const std::string& data);

@@ -32,13 +32,17 @@ std::string MakeFolderFor(const UserIdentity& owner, const std::string& prefix, 
   return pattern;
 }
 
-std::string CopyExecutable(const std::string& source, const std::string& folder) {
-  const std::filesystem::path target = std::filesystem::path(folder) / std::filesystem::path(source).filename();
+std::string ProgramForUser(const std::string& program, const std::string& user_folder) {
+  if (program.find('/') == std::string::npos) return program;
+  const std::filesystem::path programs_folder = std::filesystem::path(user_folder) / "programs";
+  const std::filesystem::path copy = programs_folder / std::filesystem::path(program).filename();
+  if (access(copy.c_str(), X_OK) == 0) return copy.string();
   std::error_code error;
-  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
-  if (error) return "";
-  if (chmod(target.c_str(), 0755) != 0) return "";
-  return target.string();
+  std::filesystem::create_directories(programs_folder, error);
+  if (error || chmod(programs_folder.c_str(), 0755) != 0) return "";
+  std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing, error);
+  if (error || chmod(copy.c_str(), 0755) != 0) return "";
+  return copy.string();
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {

@@ -18,8 +18,12 @@ struct UserIdentity {
 UserIdentity UnprivilegedUser();
 // Creates a new folder /tmp/<prefix>XXXXXX owned by `owner` with `mode`; returns its path, or "" when it failed.
 std::string MakeFolderFor(const UserIdentity& owner, const std::string& prefix, mode_t mode);
-// Copies the executable `source` into `folder` (keeping its name), runnable by everyone; returns the copy's path.
-std::string CopyExecutable(const std::string& source, const std::string& folder);
+// What the unprivileged user runs for `program`: `program` itself when it names no folder (a tool found in PATH),
+// else a copy in `user_folder`/programs, `user_folder` being one MakeFolderFor made for that user. The build may lie
+// in a folder that user cannot enter (a clone in root's home or in a mktemp -d folder), so every test that runs a
+// program of the build as that user runs it through here. The copy is made on first use and shared by later calls,
+// for a copy that runs cannot be overwritten; "" when it could not be made.
+std::string ProgramForUser(const std::string& program, const std::string& user_folder);
 // Writes `text` to `path`, readable by everyone; returns whether it was written whole.
 bool WriteTextFile(const std::string& path, const std::string& text);
 // Reads a whole file; "" when it cannot be read.

@@ -15,7 +15,7 @@
 
 namespace testing_support {
 
-XServer::XServer(const std::vector<ScreenSize>& screens) {
+XServer::XServer(const std::vector<ScreenSize>& screens, int depth_bits) {
   int display_pipe[2];
   if (pipe(display_pipe) != 0) return;
   Launch launch;
@@ -23,9 +23,10 @@ XServer::XServer(const std::vector<ScreenSize>& screens) {
   // is refused: a tool that polls the server while another program starts would make that program fail.
   launch.arguments = {"Xvfb", "-displayfd", std::to_string(display_pipe[1]), "-nolisten", "tcp", "-noreset"};
   for (size_t screen = 0; screen < screens.size(); ++screen) {
-    launch.arguments.insert(launch.arguments.end(), {"-screen", std::to_string(screen),
-                                                     std::to_string(screens[screen].width) + "x" +
-                                                         std::to_string(screens[screen].height) + "x24"});
+    launch.arguments.insert(launch.arguments.end(),
+                            {"-screen", std::to_string(screen),
+                             std::to_string(screens[screen].width) + "x" + std::to_string(screens[screen].height) +
+                                 "x" + std::to_string(depth_bits)});
   }
   launch.environment = {"PATH=/usr/local/bin:/usr/bin:/bin"};
   launch.inherited_fd = display_pipe[1];

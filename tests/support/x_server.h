@@ -17,8 +17,9 @@ namespace testing_support {
 
 class XServer {
  public:
-  // Starts Xvfb with one 24-bit screen of each size, :N.0 first; Running() tells whether it came up.
-  explicit XServer(const std::vector<ScreenSize>& screens = {{1280, 1024}});
+  // Starts Xvfb with one screen of each size, `depth_bits` deep (24 unless told), :N.0 first; Running() tells whether
+  // it came up.
+  explicit XServer(const std::vector<ScreenSize>& screens = {{1280, 1024}}, int depth_bits = 24);
   // Stops the server.
   ~XServer();
   XServer(const XServer&) = delete;

@@ -11,11 +11,15 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "tests/support/child_processes.h"
 #include "tests/support/welcome_page_text.h"
 #include "tests/terminal/screen_model.h"
 #include "tests/terminal/tmux_session.h"
@@ -321,7 +325,7 @@ TEST(TerminalEndToEnd, TerminationAndCrashSignalsDuringTheShowGiveTheTerminalBac
   }
 }
 
-TEST(TerminalEndToEnd, KillSessionEndsTheProgramAtOnceWithoutSpinning) {
+TEST(TerminalEndToEnd, KillSessionEndsTheProgramWithoutSpinning) {
   for (const char* before_program : {"", "trap '' HUP"}) {
     SCOPED_TRACE(std::string("before the program: ") + before_program);
     PaneOptions options;
@@ -330,13 +334,27 @@ TEST(TerminalEndToEnd, KillSessionEndsTheProgramAtOnceWithoutSpinning) {
     ASSERT_NO_FATAL_FAILURE(StartAtWelcomePage(session));
     const int pid = session.ProgramPid();
     ASSERT_GT(pid, 0);
+    const int64_t cpu_ns_before_the_end = testing_support::CpuTimeNs(pid);
+    ASSERT_GT(cpu_ns_before_the_end, 0);
     session.KillSession();
-    const bool ended = TmuxSession::WaitFor([&] { return !terminal_testing::ProcessAlive(pid); }, 1000);
+    // However busy the machine, a program that hangs or spins instead of ending is caught: it never ends, or its
+    // ending takes more CPU than its whole start (the welcome page), which is work as the ending is.
+    int64_t cpu_ns_seen = cpu_ns_before_the_end;
+    const bool ended = TmuxSession::WaitFor(
+        [&] {
+          const int64_t cpu_ns = testing_support::CpuTimeNs(pid);
+          if (cpu_ns < 0) return true;
+          cpu_ns_seen = cpu_ns;
+          return false;
+        },
+        kScreenTimeoutMs);
+    const int64_t ending_cpu_ns = cpu_ns_seen - cpu_ns_before_the_end;
+    std::printf("CPU milliseconds over the start %.1f, over the ending at least %.1f\n", cpu_ns_before_the_end / 1e6,
+                ending_cpu_ns / 1e6);
+    EXPECT_LE(ending_cpu_ns, cpu_ns_before_the_end) << "the ending took more CPU than the whole start";
     if (!ended) {
-      const long ticks_before = terminal_testing::ProcessCpuTicks(pid);
-      TmuxSession::WaitFor([] { return false; }, 500);
-      ADD_FAILURE() << "still running after the terminal went; CPU ticks in half a second: "
-                    << terminal_testing::ProcessCpuTicks(pid) - ticks_before;
+      ADD_FAILURE() << "still running after the terminal went; CPU milliseconds so far over the ending: "
+                    << ending_cpu_ns / 1e6;
       kill(pid, SIGKILL);
     }
   }
@@ -413,7 +431,7 @@ TEST(TerminalEndToEnd, StopFromOutsideGivesTheTerminalBackAndContinueTakesItAgai
 
 TEST(TerminalEndToEnd, WithoutAnyScreenItSaysWhatIsMissing) {
   // A new session has no controlling terminal; without desktop variables no window can open either.
-  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY setsid -w ") + DAZZLE_PROGRAM_PATH +
+  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY setsid -w ") + DAZZLE_BEADS_BINARY +
                               " </dev/null 2>&1 >/dev/null; echo \"exit $?\"";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
@@ -464,10 +482,13 @@ TEST(TerminalEndToEnd, InTmuxTheCursorsAnswerGivesUtf8AndNothingStrayShows) {
   ExpectTerminalGivenBack(session);
 }
 
-// The real program on a pseudo-terminal whose far end reads everything into a model terminal and answers nothing.
+// The real program on a pseudo-terminal whose far end reads everything into a model terminal and answers nothing;
+// or, for a pseudo-terminal larger than any model, hands every byte to `watch` instead.
 class SilentTerminal {
  public:
-  SilentTerminal(const std::string& term, const std::string& locale) : model_(kColumns, kRows) {
+  SilentTerminal(const std::string& term, const std::string& locale, int columns = kColumns, int rows = kRows,
+                 std::function<void(std::string_view)> watch = {})
+      : model_(kColumns, kRows), watch_(std::move(watch)) {
     controller_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (controller_fd_ < 0 || grantpt(controller_fd_) != 0 || unlockpt(controller_fd_) != 0) return;
     const std::string terminal_path = ptsname(controller_fd_);
@@ -477,16 +498,16 @@ class SilentTerminal {
     const int terminal_fd = open(terminal_path.c_str(), O_RDWR);
     ioctl(terminal_fd, TIOCSCTTY, 0);
     winsize size{};
-    size.ws_col = kColumns;
-    size.ws_row = kRows;
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
     ioctl(terminal_fd, TIOCSWINSZ, &size);
     for (int fd = 0; fd < 3; ++fd) dup2(terminal_fd, fd);
     const std::string term_entry = "TERM=" + term;
     const std::string locale_entry = "LANG=" + locale;
-    char* const arguments[] = {const_cast<char*>(DAZZLE_PROGRAM_PATH), nullptr};
+    char* const arguments[] = {const_cast<char*>(DAZZLE_BEADS_BINARY), nullptr};
     char* const environment[] = {const_cast<char*>(term_entry.c_str()), const_cast<char*>(locale_entry.c_str()),
                                  nullptr};
-    execve(DAZZLE_PROGRAM_PATH, arguments, environment);
+    execve(DAZZLE_BEADS_BINARY, arguments, environment);
     _exit(127);
   }
   ~SilentTerminal() {
@@ -497,24 +518,35 @@ class SilentTerminal {
     if (controller_fd_ >= 0) close(controller_fd_);
   }
   bool Started() const { return pid_ > 0; }
+  int Pid() const { return pid_; }
   // Reads what the program wrote into the model until `condition` holds or `timeout_ms` passed.
   bool ReadUntil(const std::function<bool(const ScreenModel&)>& condition, int timeout_ms) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!condition(model_)) {
       if (std::chrono::steady_clock::now() >= give_up) return false;
-      pollfd readable{controller_fd_, POLLIN, 0};
-      if (poll(&readable, 1, 10) <= 0) continue;
-      char buffer[65536];
-      const ssize_t count = read(controller_fd_, buffer, sizeof buffer);
-      if (count > 0) model_.Apply(std::string_view(buffer, static_cast<size_t>(count)));
+      ReadOnce(10);
     }
     return true;
   }
-  void Type(const std::string& bytes) { ASSERT_EQ(write(controller_fd_, bytes.data(), bytes.size()), 1); }
+  // Types `bytes`, as many as they are, reading what the program writes meanwhile.
+  void Type(const std::string& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+      const ssize_t count = write(controller_fd_, bytes.data() + written, bytes.size() - written);
+      if (count > 0) {
+        written += static_cast<size_t>(count);
+      } else if (count < 0 && errno != EAGAIN && errno != EINTR) {
+        ADD_FAILURE() << "cannot type: " << strerror(errno);
+        return;
+      } else {
+        ReadOnce(1);  // the terminal's input is full until the program reads it
+      }
+    }
+  }
   // The exit code once the program ended within `timeout_ms`, reading meanwhile what it writes; -1 otherwise.
   int ExitCode(int timeout_ms) {
     int status = 0;
-    ReadUntil([&](const ScreenModel&) { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout_ms);
+    if (!ReadUntil([&](const ScreenModel&) { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout_ms)) return -1;
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -524,26 +556,36 @@ class SilentTerminal {
   static constexpr int kRows = 30;
 
  private:
+  void ReadOnce(int wait_ms) {
+    pollfd readable{controller_fd_, POLLIN, 0};
+    if (poll(&readable, 1, wait_ms) <= 0) return;
+    char buffer[65536];
+    const ssize_t count = read(controller_fd_, buffer, sizeof buffer);
+    if (count <= 0) return;
+    const std::string_view bytes(buffer, static_cast<size_t>(count));
+    if (watch_) {
+      watch_(bytes);
+    } else {
+      model_.Apply(bytes);
+    }
+  }
+
   int controller_fd_ = -1;
   pid_t pid_ = -1;
   ScreenModel model_;
+  std::function<void(std::string_view)> watch_;
 };
 
-TEST(TerminalEndToEnd, OnATerminalThatNeverAnswersTheWelcomePageComesAloneAndSoon) {
+// The start-up's wait for answers ends (bench/terminal measures how soon): the welcome page comes, and nothing else.
+TEST(TerminalEndToEnd, OnATerminalThatNeverAnswersTheWelcomePageComesAlone) {
   // xterm's name and the C locale: the program asks everything, and waits for answers that never come.
   SilentTerminal terminal("xterm-256color", "C");
   ASSERT_TRUE(terminal.Started());
-  const auto started = std::chrono::steady_clock::now();
   const auto shows_welcome_page = [](const ScreenModel& model) {
     return model.RowText(21).substr(0, 80) == Padded(kWelcomeRows[19]) && model.CursorRow() == 14 &&
            model.CursorColumn() == 45 && model.CursorVisible();
   };
   ASSERT_TRUE(terminal.ReadUntil(shows_welcome_page, kScreenTimeoutMs)) << "no welcome page";
-  const auto shown_ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-  // Within 150 ms as bench/terminal measures it; a bound this loose only catches a start-up that waits on and on.
-  EXPECT_LT(shown_ms, 2000);
-  RecordProperty("welcome_page_ms", std::to_string(shown_ms));
   for (int row = 0; row < SilentTerminal::kRows; ++row) {
     const std::string_view expected = row >= 2 && row < 22 ? kWelcomeRows[row - 2] : "";
     EXPECT_EQ(terminal.Model().RowText(row), Padded(expected) + std::string(20, ' ')) << "row " << row;
@@ -554,6 +596,151 @@ TEST(TerminalEndToEnd, OnATerminalThatNeverAnswersTheWelcomePageComesAloneAndSoo
   int device_attributes_asked = 0;
   for (const std::string& query : terminal.Model().Queries()) device_attributes_asked += query == "\x1b[c";
   EXPECT_EQ(device_attributes_asked, 1);
+}
+
+// What the program wrote on a terminal too large to model, read from the bytes as they come: whether the welcome
+// page's last line came, and the cells its moves went to while on the alternate screen.
+class HugeScreenWatch {
+ public:
+  void Watch(std::string_view bytes) {
+    constexpr std::string_view kWelcomePageEnd = "Exit this program";
+    text_.append(bytes);
+    if (text_.find(kWelcomePageEnd) != std::string::npos) welcome_page_shown_ = true;
+    text_.erase(0, text_.size() - std::min(text_.size(), kWelcomePageEnd.size()));
+    carry_.append(bytes);
+    size_t at = 0;
+    while ((at = carry_.find('\x1b', at)) != std::string::npos) {
+      const size_t end = carry_.find_first_not_of("[?;0123456789", at + 1);
+      if (end == std::string::npos) break;  // the rest comes with the next read
+      const std::string sequence = carry_.substr(at, end + 1 - at);
+      if (sequence == "\x1b[?1049h") alternate_ = true;
+      if (sequence == "\x1b[?1049l") alternate_ = false;
+      int row = 0, column = 0;
+      char final_byte = 0;
+      if (alternate_ && std::sscanf(sequence.c_str(), "\x1b[%d;%d%c", &row, &column, &final_byte) == 3 &&
+          final_byte == 'H') {
+        ++moves_;
+        top_ = std::min(top_, row - 1);
+        bottom_ = std::max(bottom_, row - 1);
+        left_ = std::min(left_, column - 1);
+        right_ = std::max(right_, column - 1);
+      }
+      at = end + 1;
+    }
+    carry_.erase(0, at);  // a sequence begun stays for the next read
+  }
+  bool welcome_page_shown_ = false;
+  bool alternate_ = false;
+  int moves_ = 0;
+  int top_ = INT32_MAX, bottom_ = -1, left_ = INT32_MAX, right_ = -1;
+
+ private:
+  std::string text_;
+  std::string carry_;
+};
+
+// Peak and present resident memory of a process, in KiB, from /proc.
+long StatusKib(int pid, const std::string& field) {
+  std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::string_view(line).substr(0, field.size() + 1) == field + ":") kib = std::atol(line + field.size() + 1);
+  }
+  std::fclose(status);
+  return kib;
+}
+
+// On pseudo-terminals of 10000x10000 and 40000x60000 cells the show in 640x480 takes the memory it takes on a
+// terminal just large enough to show each of its pixels, and its picture is centred. The memory is read at its peak,
+// and a run that grows past any sense is stopped.
+TEST(TerminalEndToEnd, OnAHugeTerminalTheShowTakesTheMemoryOfItsModeAndIsCentred) {
+  constexpr long kStoppedAboveKib = 1024 * 1024;
+  // 640x480 in half blocks: 640 cells by 240 rows at most, however large the terminal.
+  constexpr int kPictureColumns = 640;
+  constexpr int kPictureRows = 240;
+  const struct {
+    int columns, rows;
+  } sizes[] = {{kPictureColumns + 20, kPictureRows + 10}, {10000, 10000}, {40000, 60000}};
+  long full_resolution_peak_kib = -1;
+  for (const auto& size : sizes) {
+    const std::string name = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    SCOPED_TRACE(name);
+    HugeScreenWatch screen;
+    SilentTerminal terminal("xterm-256color", "C.UTF-8", size.columns, size.rows,
+                            [&](std::string_view bytes) { screen.Watch(bytes); });
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.ReadUntil([&](const ScreenModel&) { return screen.welcome_page_shown_; }, kScreenTimeoutMs))
+        << "no welcome page";
+    terminal.Type("2");
+    long peak_kib = 0;
+    bool stopped = false;
+    terminal.ReadUntil(
+        [&](const ScreenModel&) {
+          peak_kib = std::max(peak_kib, StatusKib(terminal.Pid(), "VmRSS"));
+          stopped = peak_kib > kStoppedAboveKib;
+          return stopped || screen.moves_ >= 200 || !terminal_testing::ProcessAlive(terminal.Pid());
+        },
+        kScreenTimeoutMs);
+    if (stopped) kill(terminal.Pid(), SIGKILL);
+    ASSERT_FALSE(stopped) << "resident memory past " << kStoppedAboveKib / 1024 << " MiB";
+    ASSERT_GE(screen.moves_, 200) << "the show drew too little";
+    peak_kib = std::max(peak_kib, StatusKib(terminal.Pid(), "VmHWM"));
+    RecordProperty("peak_resident_kib_" + name, std::to_string(peak_kib));
+    terminal.Type("q");
+    EXPECT_EQ(terminal.ExitCode(kScreenTimeoutMs), 0);
+    const int top = (size.rows - kPictureRows) / 2;
+    const int left = (size.columns - kPictureColumns) / 2;
+    EXPECT_GE(screen.top_, top);
+    EXPECT_LT(screen.bottom_, top + kPictureRows);
+    EXPECT_GE(screen.left_, left);
+    EXPECT_LT(screen.right_, left + kPictureColumns);
+    if (full_resolution_peak_kib < 0) {
+      full_resolution_peak_kib = peak_kib;
+    } else {
+      EXPECT_LE(peak_kib, full_resolution_peak_kib + 8 * 1024)
+          << "the peak on a terminal just large enough: " << full_resolution_peak_kib << " KiB";
+    }
+  }
+}
+
+// A string without end from a hostile or broken peer: ten thousand fives after ESC P at the menu. They are part
+// of the string, past its cap as well, and none of them is typed; the five typed after the string ended is.
+TEST(TerminalEndToEnd, AnEndlessStringTypesNothingOfItsTail) {
+  SilentTerminal terminal("xterm-256color", "C");
+  ASSERT_TRUE(terminal.Started());
+  ASSERT_TRUE(terminal.ReadUntil([](const ScreenModel& model) { return model.CursorRow() == 14; }, kScreenTimeoutMs))
+      << "no welcome page";
+  terminal.Type("\x1bP" + std::string(10'000, '5'));
+  // Past the decoder's wait for the rest the string has ended; the program is still at its menu.
+  EXPECT_FALSE(
+      terminal.ReadUntil([&](const ScreenModel&) { return !terminal_testing::ProcessAlive(terminal.Pid()); }, 1500))
+      << "the fives were typed: the program ended";
+  EXPECT_EQ(terminal.Model().RowText(21).substr(0, 80), Padded(kWelcomeRows[19]));
+  terminal.Type("5");
+  EXPECT_EQ(terminal.ExitCode(kScreenTimeoutMs), 0);
+  EXPECT_EQ(terminal.Model().RowText(3).substr(0, 34), kFarewell);
+}
+
+// The answer to the start-up's attributes query over a slow line, late and in two pieces 150 ms apart: the rest is
+// waited for once its introducer came, and none of it is typed (its "2" would start the show in 640x480, and the
+// key after it end the show).
+TEST(TerminalEndToEnd, AnAnswerInPiecesFarApartTypesNothing) {
+  SilentTerminal terminal("xterm-256color", "C");
+  ASSERT_TRUE(terminal.Started());
+  ASSERT_TRUE(terminal.ReadUntil([](const ScreenModel& model) { return model.CursorRow() == 14; }, kScreenTimeoutMs))
+      << "no welcome page";
+  terminal.Type("\x1b[?6");
+  terminal.ReadUntil([](const ScreenModel&) { return false; }, 150);
+  terminal.Type("2;22c");
+  terminal.ReadUntil([](const ScreenModel&) { return false; }, 1000);
+  ASSERT_TRUE(terminal_testing::ProcessAlive(terminal.Pid())) << "the answer's keys started the show and ended it";
+  EXPECT_FALSE(terminal.Model().OnAlternateScreen()) << "the answer's 2 started the show";
+  EXPECT_EQ(terminal.Model().RowText(21).substr(0, 80), Padded(kWelcomeRows[19]));
+  terminal.Type("5");
+  EXPECT_EQ(terminal.ExitCode(kScreenTimeoutMs), 0);
+  EXPECT_EQ(terminal.Model().RowText(3).substr(0, 34), kFarewell);
 }
 
 }  // namespace

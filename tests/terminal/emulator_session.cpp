@@ -16,6 +16,7 @@
 #include "tests/support/child_processes.h"
 #include "tests/support/screenshot_files.h"
 #include "tests/support/shell_quoting.h"
+#include "tests/terminal/program_environment.h"
 
 namespace terminal_testing {
 namespace {
@@ -76,9 +77,7 @@ EmulatorSession::EmulatorSession(const EmulatorOptions& options)
          << "ulimit -c 0\n"
          << "stty -g > stty-before\n"
          << options.before_program << "\n"
-         << "env -u LC_ALL -u LC_CTYPE -u DISPLAY -u WAYLAND_DISPLAY "
-         << (options.colour_term.empty() ? "-u COLORTERM" : "COLORTERM=" + Quoted(options.colour_term))
-         << " TERM=" << Quoted(options.term) << " LANG=" << Quoted(options.locale)
+         << ProgramEnvironment(options.term, options.locale, options.colour_term)
          << " sh -c 'echo $$ > program-pid; exec \"$0\" \"$@\"' " << Quoted(options.program);
   for (const std::string& argument : options.arguments) script << " " << Quoted(argument);
   script << "\n"
@@ -220,6 +219,8 @@ LightRuns MeasureLightRuns(const EmulatorSession& session, const testing_support
     const auto end_run = [&] {
       if (run_length == 0) return;
       ++measured.runs;
+      if (measured.leftmost_column < 0) measured.leftmost_column = column;
+      measured.rightmost_column = column;
       if (run_length > 1) ++measured.taller_than_a_half;
       run_length = 0;
     };

@@ -28,7 +28,7 @@ struct EmulatorOptions {
   std::vector<std::string> emulator_arguments;     // more for the emulator's command line
   int xterm_font_size = 12;                        // points of DejaVu Sans Mono in xterm: 12 gives 10x20 cells, 6 5x10
   testing_support::ScreenSize screen{1280, 1024};  // of the X server
-  std::string program = DAZZLE_PROGRAM_PATH;       // the program to run
+  std::string program = DAZZLE_BEADS_BINARY;       // the program to run
   std::vector<std::string> arguments;              // the program's
   // Shell lines run in the work folder just before the program, and after it with its exit code not yet reported
   // (WaitForExit waits for them too).
@@ -114,6 +114,8 @@ bool ShowsTextPage(const EmulatorSession& session, const testing_support::Screen
 struct LightRuns {
   int runs = 0;
   int taller_than_a_half = 0;
+  int leftmost_column = -1;  // the columns that the lights span, -1 without lights
+  int rightmost_column = -1;
 };
 LightRuns MeasureLightRuns(const EmulatorSession& session, const testing_support::Screenshot& shot);
 // Whether `colour` is one a VGA card puts out: each 8-bit level the expansion of a 6-bit DAC component.

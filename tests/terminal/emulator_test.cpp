@@ -145,9 +145,9 @@ TEST(TerminalEmulators, FourShowsLightsInTheColoursSentAndQSaysFarewell) {
 }
 
 // xterm as it comes sends Alt+N as the character î (its eighth bit set); the program has it send ESC n instead,
-// which is the PC's Alt+N, whose scan code is the menu's '1': 320x200. On a 400x150 xterm the picture's grid is
-// 400x300 halves, larger than 320x200, so a light there covers one or two halves down; the 640x480 of Alt+M is
-// shrunk instead, one half a light.
+// which is the PC's Alt+N, whose scan code is the menu's '1': 320x200. On a 400x150 xterm the picture of 320x200
+// goes no finer than its pixels, 266 columns of 400 wide, one half a light; the 640x480 of Alt+M fills the xterm's
+// width, one half a light as well.
 TEST(TerminalEmulators, AltNStarts320x200AndAltM640x480InXterm) {
   EmulatorOptions options;
   options.columns = 400;
@@ -161,8 +161,12 @@ TEST(TerminalEmulators, AltNStarts320x200AndAltM640x480InXterm) {
   std::optional<Screenshot> lights = terminal_testing::WaitForLights(session, 60);
   ASSERT_TRUE(lights.has_value()) << "Alt+N started no show";
   const terminal_testing::LightRuns small_mode = terminal_testing::MeasureLightRuns(session, *lights);
-  // Every other picture row takes two halves.
-  EXPECT_GE(small_mode.taller_than_a_half * 5, small_mode.runs)
+  // 320 pixels at 4:3 over 200 rows of halves: 266 columns, centred.
+  constexpr int kSmallPictureLeft = (400 - 266) / 2;
+  EXPECT_GE(small_mode.leftmost_column, kSmallPictureLeft);
+  EXPECT_LT(small_mode.rightmost_column, kSmallPictureLeft + 266);
+  // Only two lights of one colour that happen to be neighbours make a taller run.
+  EXPECT_LE(small_mode.taller_than_a_half * 20, small_mode.runs)
       << small_mode.taller_than_a_half << " of " << small_mode.runs << " lights taller than a half";
   KeepScreenshot(session, *lights, "alt-n-xterm");
 
@@ -172,7 +176,9 @@ TEST(TerminalEmulators, AltNStarts320x200AndAltM640x480InXterm) {
   lights = terminal_testing::WaitForLights(session, 60);
   ASSERT_TRUE(lights.has_value()) << "Alt+M started no show";
   const terminal_testing::LightRuns large_mode = terminal_testing::MeasureLightRuns(session, *lights);
-  // Only two lights of one colour that happen to be neighbours make a taller run.
+  // Of sixty lights over the whole width, some fall beside the smaller picture.
+  EXPECT_TRUE(large_mode.leftmost_column < kSmallPictureLeft || large_mode.rightmost_column >= kSmallPictureLeft + 266)
+      << "lights only in columns " << large_mode.leftmost_column << "-" << large_mode.rightmost_column;
   EXPECT_LE(large_mode.taller_than_a_half * 20, large_mode.runs)
       << large_mode.taller_than_a_half << " of " << large_mode.runs << " lights taller than a half";
   KeepScreenshot(session, *lights, "alt-m-xterm");

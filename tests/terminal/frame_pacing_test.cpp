@@ -19,7 +19,7 @@ using platform::FramePacing;
 using platform::PaletteColour;
 
 constexpr int64_t kMs = 1'000'000;
-constexpr int64_t kIntervalNs = 1'000'000'000 / 30;  // 33.33 ms
+constexpr int64_t kPeriodNs = 1'000'000'000 / 30;  // 33.33 ms
 constexpr int64_t kNoFrame = -1;
 constexpr int64_t kUntilKey = -1;
 constexpr int64_t kNoWake = FrameDecision::kNoWakeNs;
@@ -42,26 +42,26 @@ struct PacingRow {
 const PacingRow kPacingRows[] = {
     {"NothingChangedNothingToDo", 0, 1 * kMs, kNoFrame, 50 * kMs, 60 * kMs, false, true, false, kNoWake, 0},
     {"FirstChangeOfANewScreenIsDrawnAtOnce", kNoFrame, 0, kNoFrame, 5 * kMs, 6 * kMs, true, true, true, kNoWake, 0},
-    {"ChangeWithinTheFrameIntervalWakesForTheNextFrame", 0, 1 * kMs, kNoFrame, 10 * kMs, 100 * kMs, true, true, false,
-     kIntervalNs, 0},
+    {"ChangeWithinTheFramePeriodWakesForTheNextFrame", 0, 1 * kMs, kNoFrame, 10 * kMs, 100 * kMs, true, true, false,
+     kPeriodNs, 0},
     {"DueFrameThatFitsBeforeTheDeadlineIsDrawn", 0, 1 * kMs, 20 * kMs, 40 * kMs, 42 * kMs, true, true, true, kNoWake,
      0},
     {"DueFrameThatDoesNotFitWaitsUntilTheChangeIsOverdue", 0, 3 * kMs, 35 * kMs, 40 * kMs, 44 * kMs, true, true, false,
-     35 * kMs + kIntervalNs + 1, 0},
+     35 * kMs + kPeriodNs + 1, 0},
     {"NextFrameWithoutRoomBeforeTheDeadlineIsNotWokenFor", 0, 3 * kMs, kNoFrame, 10 * kMs, 37 * kMs, true, true, false,
-     10 * kMs + kIntervalNs + 1, 0},
+     10 * kMs + kPeriodNs + 1, 0},
     {"NextFrameWithRoomBeforeTheDeadlineIsWokenFor", 0, 3 * kMs, kNoFrame, 10 * kMs, 40 * kMs, true, true, false,
-     kIntervalNs, 0},
+     kPeriodNs, 0},
     {"OverdueChangeIsDrawnWithoutRoom", 0, 3 * kMs, 5 * kMs, 40 * kMs, 41 * kMs, true, true, true, kNoWake, 0},
     {"PassedDeadlineDrawsNothingThatIsNotOverdue", 0, 1 * kMs, 30 * kMs, 50 * kMs, 45 * kMs, true, true, false, kNoWake,
      0},
     {"PassedDeadlineStillDrawsAnOverdueChange", 0, 1 * kMs, 10 * kMs, 50 * kMs, 45 * kMs, true, true, true, kNoWake, 0},
-    {"OverdueOnlyAfterAWholeFrameInterval", 0, 1 * kMs, 40 * kMs, 40 * kMs + kIntervalNs, 50 * kMs, true, true, false,
+    {"OverdueOnlyAfterAWholeFramePeriod", 0, 1 * kMs, 40 * kMs, 40 * kMs + kPeriodNs, 50 * kMs, true, true, false,
      kNoWake, 0},
-    {"OverdueJustAfterAWholeFrameInterval", 0, 1 * kMs, 40 * kMs, 40 * kMs + kIntervalNs + 1, 50 * kMs, true, true,
-     true, kNoWake, 0},
+    {"OverdueJustAfterAWholeFramePeriod", 0, 1 * kMs, 40 * kMs, 40 * kMs + kPeriodNs + 1, 50 * kMs, true, true, true,
+     kNoWake, 0},
     {"WaitForAKeyDrawsADueFrame", 0, 50 * kMs, 20 * kMs, 40 * kMs, kUntilKey, true, true, true, kNoWake, 0},
-    {"WaitForAKeyWakesForTheNextFrame", 0, 50 * kMs, kNoFrame, 10 * kMs, kUntilKey, true, true, false, kIntervalNs, 0},
+    {"WaitForAKeyWakesForTheNextFrame", 0, 50 * kMs, kNoFrame, 10 * kMs, kUntilKey, true, true, false, kPeriodNs, 0},
     {"DueFrameWhileTheTerminalTakesTheLastIsDropped", 0, 1 * kMs, 20 * kMs, 40 * kMs, 50 * kMs, true, false, false,
      kNoWake, 1},
     {"FrameNotYetDueIsNotDroppedWhileTheTerminalIsBusy", 0, 1 * kMs, kNoFrame, 10 * kMs, 50 * kMs, true, false, false,
@@ -74,7 +74,7 @@ class PacingTable : public ::testing::TestWithParam<PacingRow> {};
 
 TEST_P(PacingTable, DrawsWakesAndDropsByTheRule) {
   const PacingRow& row = GetParam();
-  FramePacing pacing(kIntervalNs);
+  FramePacing pacing(kPeriodNs);
   if (row.last_frame_ns != kNoFrame) pacing.FrameDrawn(row.last_frame_ns, row.last_frame_ns + row.last_frame_cost_ns);
   if (row.change_seen_ns != kNoFrame) {
     // An earlier look saw the change first, at the end of its wait, when no frame was drawn.
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, PacingTable, ::testing::ValuesIn(kPacingRows),
                          [](const ::testing::TestParamInfo<PacingRow>& info) { return std::string(info.param.name); });
 
 TEST(FramePacing, OverdueChangeAfterTheDeadlineIsDrawnOnceOnly) {
-  FramePacing pacing(kIntervalNs);
+  FramePacing pacing(kPeriodNs);
   pacing.FrameDrawn(0, 1 * kMs);
   ASSERT_FALSE(pacing.Decide(FrameMoment{5 * kMs, 6 * kMs, true, true}).draw);
   const int64_t late_ns = 70 * kMs;
@@ -102,12 +102,12 @@ TEST(FramePacing, OverdueChangeAfterTheDeadlineIsDrawnOnceOnly) {
   pacing.FrameDrawn(late_ns, late_ns + 1 * kMs);
   // The frame showed the change; further looks of the same late wait see nothing to draw.
   EXPECT_FALSE(pacing.Decide(FrameMoment{late_ns + 2 * kMs, 40 * kMs, false, true}).draw);
-  // A new change after that frame waits for its own frame interval.
+  // A new change after that frame waits for its own frame period.
   EXPECT_FALSE(pacing.Decide(FrameMoment{late_ns + 3 * kMs, 40 * kMs, true, true}).draw);
 }
 
 TEST(FramePacing, DropIsCountedOncePerFrameThatCouldNotBeWritten) {
-  FramePacing pacing(kIntervalNs);
+  FramePacing pacing(kPeriodNs);
   pacing.FrameDrawn(0, 1 * kMs);
   for (int64_t now_ns = 40 * kMs; now_ns < 60 * kMs; now_ns += 5 * kMs) {
     EXPECT_FALSE(pacing.Decide(FrameMoment{now_ns, now_ns + 10 * kMs, true, false}).draw);
@@ -120,7 +120,7 @@ TEST(FramePacing, DropIsCountedOncePerFrameThatCouldNotBeWritten) {
 }
 
 TEST(FramePacing, CostEstimateFollowsTheLastFrameAndSurvivesARestart) {
-  FramePacing pacing(kIntervalNs);
+  FramePacing pacing(kPeriodNs);
   EXPECT_EQ(pacing.EstimatedFrameCostNs(), 0);
   pacing.FrameDrawn(0, 4 * kMs);
   EXPECT_EQ(pacing.EstimatedFrameCostNs(), 8 * kMs);
@@ -136,7 +136,7 @@ TEST(FramePacing, CostEstimateFollowsTheLastFrameAndSurvivesARestart) {
 // The show on a virtual clock: a change before every wait, waits of `pause_ns`, each frame costing `cost_ns`, the
 // display looking again whenever the pacing asks it to. Returns the start times of the frames drawn.
 std::vector<int64_t> RunShow(int64_t pause_ns, int64_t cost_ns, int64_t length_ns, int64_t* longest_unshown_ns) {
-  FramePacing pacing(kIntervalNs);
+  FramePacing pacing(kPeriodNs);
   std::vector<int64_t> frames;
   int64_t now_ns = 0;
   int64_t first_unshown_change_ns = -1;
@@ -185,12 +185,12 @@ TEST_P(PacedShow, AtMostThirtyFramesASecondAndNoChangeWaitsLongerThanAFrameAndAP
   const std::vector<int64_t> frames = RunShow(row.pause_ns, row.cost_ns, length_ns, &longest_unshown_ns);
   ASSERT_GE(frames.size(), 2u);
   for (size_t at = 1; at < frames.size(); ++at) {
-    EXPECT_GE(frames[at] - frames[at - 1], kIntervalNs) << "frame " << at << " came too soon";
+    EXPECT_GE(frames[at] - frames[at - 1], kPeriodNs) << "frame " << at << " came too soon";
   }
   // A change waits for a frame until it is overdue, and at most until the end of the wait it becomes overdue in.
-  EXPECT_LE(longest_unshown_ns, kIntervalNs + row.pause_ns);
+  EXPECT_LE(longest_unshown_ns, kPeriodNs + row.pause_ns);
   // So frames keep coming, however little room the pauses leave.
-  EXPECT_GE(static_cast<int64_t>(frames.size()), length_ns / (kIntervalNs + row.pause_ns + row.cost_ns) - 1);
+  EXPECT_GE(static_cast<int64_t>(frames.size()), length_ns / (kPeriodNs + row.pause_ns + row.cost_ns) - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shows, PacedShow, ::testing::ValuesIn(kShowRows),
@@ -237,7 +237,7 @@ class FlashTable : public ::testing::TestWithParam<FlashRow> {};
 
 TEST_P(FlashTable, FramesShowTheFlashesSeenBetweenThem) {
   const FlashRow& row = GetParam();
-  FramePacing pacing(kIntervalNs);
+  FramePacing pacing(kPeriodNs);
   BackgroundFlash flash;
   bool first = true;
   PaletteColour shown_program_background = kBlack;  // the program's background when the last frame was drawn

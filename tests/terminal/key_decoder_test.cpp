@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -109,33 +110,42 @@ TEST(KeyDecoder, CompleteSequencesDecodeTheSameAfterTheWait) {
   }
 }
 
-// Bytes that may be the start of a longer sequence wait; once the wait is over they count as they stand.
+// Bytes that may be the start of a longer sequence wait; once the wait is over they count as they stand. After an
+// introducer (ESC [, ESC O, ESC P, ESC ] ...) the wait is longer: the rest of a terminal's answer may be on its way.
 TEST(KeyDecoder, UnfinishedBytesWaitThenCountAsTheyStand) {
-  const std::vector<KeyCase> cases = {
-      {"lone Esc", Esc(""), {CharacterKey(27)}},
-      {"Esc and [ alone: Alt+[", Esc("["), {ExtendedKey(0x1A)}},
-      {"Esc and O alone: Alt+O", Esc("O"), {ExtendedKey(0x18)}},
-      {"Esc and P alone: Alt+P", Esc("P"), {ExtendedKey(0x19)}},
-      {"Esc and ] alone: Alt+]", Esc("]"), {ExtendedKey(0x1B)}},
-      {"Esc and P, then Esc: Alt+P and Esc", Esc("P\x1b"), {ExtendedKey(0x19), CharacterKey(27)}},
-      {"two escapes: Alt+Esc", Esc("\x1b"), {ExtendedKey(0x01)}},
-      {"cut-off sequence", Esc("[1;5"), {platform::kUnknownKey}},
-      {"cut-off Linux console key", Esc("[["), {platform::kUnknownKey}},
-      {"cut-off UTF-8 character", "\xc3", {}},
-      {"cut-off report", Esc("[?1;2"), {}},
-      {"cut-off X10 mouse report", Esc("[M !"), {}},
-      {"cut-off string", Esc("P1+r5247"), {}},
-      {"cut-off string ending in an escape", Esc("]11;rgb:0/0/0\x1b"), {}},
-      {"letter then lone Esc", "q\x1b", {CharacterKey('q'), CharacterKey(27)}},
+  const int64_t key_wait = KeyDecoder::kSequenceWaitNs;
+  const int64_t introduced_wait = KeyDecoder::kIntroducedSequenceWaitNs;
+  const struct {
+    const char* name;
+    std::string bytes;
+    int64_t wait_ns;
+    std::vector<PcKey> keys;
+  } cases[] = {
+      {"lone Esc", Esc(""), key_wait, {CharacterKey(27)}},
+      {"Esc and [ alone: Alt+[", Esc("["), introduced_wait, {ExtendedKey(0x1A)}},
+      {"Esc and O alone: Alt+O", Esc("O"), introduced_wait, {ExtendedKey(0x18)}},
+      {"Esc and P alone: Alt+P", Esc("P"), introduced_wait, {ExtendedKey(0x19)}},
+      {"Esc and ] alone: Alt+]", Esc("]"), introduced_wait, {ExtendedKey(0x1B)}},
+      {"Esc and P, then Esc: Alt+P and Esc", Esc("P\x1b"), introduced_wait, {ExtendedKey(0x19), CharacterKey(27)}},
+      {"two escapes: Alt+Esc", Esc("\x1b"), key_wait, {ExtendedKey(0x01)}},
+      {"two escapes and [, cut off: Alt+[", Esc("\x1b["), introduced_wait, {ExtendedKey(0x1A)}},
+      {"cut-off sequence", Esc("[1;5"), introduced_wait, {platform::kUnknownKey}},
+      {"cut-off Linux console key", Esc("[["), introduced_wait, {platform::kUnknownKey}},
+      {"cut-off UTF-8 character", "\xc3", key_wait, {}},
+      {"cut-off report", Esc("[?1;2"), introduced_wait, {}},
+      {"cut-off X10 mouse report", Esc("[M !"), introduced_wait, {}},
+      {"cut-off string", Esc("P1+r5247"), introduced_wait, {}},
+      {"cut-off string ending in an escape", Esc("]11;rgb:0/0/0\x1b"), introduced_wait, {}},
+      {"letter then lone Esc", "q\x1b", key_wait, {CharacterKey('q'), CharacterKey(27)}},
   };
-  for (const KeyCase& key_case : cases) {
+  for (const auto& key_case : cases) {
     KeyDecoder decoder;
     KeyQueue queue;
     decoder.Feed(key_case.bytes, 1'000);
-    decoder.Decode(1'000 + KeyDecoder::kSequenceWaitNs - 1, queue);
+    decoder.Decode(1'000 + key_case.wait_ns - 1, queue);
     const size_t keys_before_the_wait = queue.size();
-    EXPECT_EQ(decoder.PendingDeadlineNs(), 1'000 + KeyDecoder::kSequenceWaitNs) << key_case.name;
-    decoder.Decode(1'000 + KeyDecoder::kSequenceWaitNs, queue);
+    EXPECT_EQ(decoder.PendingDeadlineNs(), 1'000 + key_case.wait_ns) << key_case.name;
+    decoder.Decode(1'000 + key_case.wait_ns, queue);
     EXPECT_EQ(Describe(std::vector<PcKey>(queue.begin(), queue.end())), Describe(key_case.keys)) << key_case.name;
     EXPECT_LT(keys_before_the_wait, key_case.keys.empty() ? 1 : key_case.keys.size()) << key_case.name;
     EXPECT_EQ(decoder.PendingDeadlineNs(), -1) << key_case.name;
@@ -163,6 +173,114 @@ TEST(KeyDecoder, EscThenLetterAfterTheWaitAreTwoKeys) {
   decoder.Decode(KeyDecoder::kSequenceWaitNs + 2'000'000, queue);
   EXPECT_EQ(Describe(std::vector<PcKey>(queue.begin(), queue.end())),
             Describe(std::vector<PcKey>{CharacterKey(27), CharacterKey('x')}));
+}
+
+// Bytes as a hostile or slow peer sends them: each piece `gap_ns` after the one before, decoded after each.
+struct Piece {
+  std::string bytes;
+  int64_t gap_ns = 1'000'000;
+};
+
+// `bytes` in reads of `read_bytes`, `gap_ns` apart.
+std::vector<Piece> InReads(const std::string& bytes, size_t read_bytes, int64_t gap_ns = 1'000'000) {
+  std::vector<Piece> pieces;
+  for (size_t at = 0; at < bytes.size(); at += read_bytes) pieces.push_back({bytes.substr(at, read_bytes), gap_ns});
+  return pieces;
+}
+
+std::vector<Piece> Then(std::vector<Piece> pieces, const std::vector<Piece>& more) {
+  pieces.insert(pieces.end(), more.begin(), more.end());
+  return pieces;
+}
+
+struct HostileCase {
+  const char* name;
+  std::vector<Piece> pieces;
+  std::vector<PcKey> keys;
+  size_t reports = 0;
+};
+
+// What the decoder may hold after a decode however long a sequence goes on: a few strings' longest bodies.
+constexpr size_t kMostBytesHeld = 4 * platform::kLongestStringBytes;
+// What it may look at per byte fed, however the bytes come.
+constexpr uint64_t kMostExaminedPerByte = 8;
+
+// Sequences without end, past their caps, or in pieces far apart: they type nothing of themselves, the keys after
+// them come as typed, and the decoder's memory and work stay bounded whatever comes.
+TEST(KeyDecoder, HostileSequencesTypeNothingAndCostABoundedAmountPerByte) {
+  const int64_t after_the_wait = KeyDecoder::kIntroducedSequenceWaitNs;
+  const std::string fives(10'000, '5');
+  const std::vector<HostileCase> cases = {
+      {"unterminated DCS of 10,000 fives", InReads(Esc("P") + fives, 100), {}},
+      {"the same a byte a read", InReads(Esc("P") + fives, 1), {}},
+      {"the same in one read, then a key after the wait",
+       Then({{Esc("P") + fives}}, {{"5", after_the_wait}}),
+       {CharacterKey('5')}},
+      {"DCS past its cap ended by ST", InReads(Esc("P") + fives + Esc("\\") + "q", 512), {CharacterKey('q')}},
+      {"OSC past its cap ended by BEL", InReads(Esc("]") + fives + "\x07q", 512), {CharacterKey('q')}},
+      {"string past its cap cancelled by CAN", InReads(Esc("_") + fives + "\x18q", 512), {CharacterKey('q')}},
+      {"string past its cap broken off by a key's sequence",
+       InReads(Esc("P") + fives + Esc("[A"), 512),
+       {ExtendedKey(0x48)}},
+      {"control sequence with a megabyte of parameters, then its final",
+       InReads(Esc("[") + std::string(1'000'000, '1') + "Aq", 4096),
+       {CharacterKey('q')}},
+      {"the same a byte a read", InReads(Esc("[") + std::string(20'000, '1') + "Aq", 1), {CharacterKey('q')}},
+      {"parameters without end, cut off by the wait",
+       Then(InReads(Esc("[") + std::string(100'000, ';'), 4096), {{"q", after_the_wait}}),
+       {CharacterKey('q')}},
+      {"intermediates without end, then a final",
+       InReads(Esc("[1") + std::string(100'000, ' ') + "qz", 4096),
+       {CharacterKey('z')}},
+      {"parameters past the cap broken off by a control byte",
+       InReads(Esc("[") + std::string(1000, '2') + "\r", 64),
+       {CharacterKey(13)}},
+      {"ESC O with digits without end, then a letter",
+       InReads(Esc("O") + std::string(100'000, '5') + "Pq", 4096),
+       {CharacterKey('q')}},
+      {"Alt before a control sequence past its cap",
+       InReads(Esc("\x1b[") + std::string(1000, '1') + "~q", 100),
+       {CharacterKey('q')}},
+      // The start-up's answers over a slow line: once the introducer came, the rest is waited for.
+      {"device attributes in pieces 100 ms apart", {{Esc("[")}, {"?62;", 100'000'000}, {"22c", 100'000'000}}, {}, 1},
+      {"capability answer in pieces 200 ms apart", {{Esc("P1+r52")}, {"4742=38" + Esc("\\"), 200'000'000}}, {}, 1},
+      {"colour answer in pieces 300 ms apart", {{Esc("]11;rgb:0000/")}, {"0000/0000\x07", 300'000'000}}, {}, 1},
+      {"Alt before a sequence in pieces", {{Esc("\x1b")}, {"[", 10'000'000}, {"A", 200'000'000}}, {ExtendedKey(0x98)}},
+  };
+  for (const HostileCase& hostile : cases) {
+    KeyDecoder decoder;
+    std::vector<TerminalEvent> events;
+    int64_t now_ns = 0;
+    uint64_t bytes_fed = 0;
+    size_t most_held = 0;
+    for (const Piece& piece : hostile.pieces) {
+      now_ns += piece.gap_ns;
+      decoder.DecodeEvents(now_ns, events);  // the display decodes as time passes, too
+      decoder.Feed(piece.bytes, now_ns);
+      bytes_fed += piece.bytes.size();
+      decoder.DecodeEvents(now_ns, events);
+      most_held = std::max(most_held, decoder.HeldBytes());
+    }
+    decoder.DecodeEvents(now_ns + after_the_wait, events);
+    std::vector<PcKey> keys;
+    size_t reports = 0;
+    for (const TerminalEvent& event : events) {
+      if (const PcKey* key = std::get_if<PcKey>(&event)) {
+        keys.push_back(*key);
+      } else {
+        ++reports;
+      }
+    }
+    // A flood of keys is told by its length and first keys.
+    const std::string typed = keys.size() > 8 ? std::to_string(keys.size()) + " keys, first " +
+                                                    Describe(std::vector<PcKey>(keys.begin(), keys.begin() + 8))
+                                              : Describe(keys);
+    EXPECT_EQ(typed, Describe(hostile.keys)) << hostile.name;
+    EXPECT_EQ(reports, hostile.reports) << hostile.name;
+    EXPECT_EQ(decoder.PendingDeadlineNs(), -1) << hostile.name;
+    EXPECT_LE(most_held, kMostBytesHeld) << hostile.name;
+    EXPECT_LE(decoder.BytesExamined(), kMostExaminedPerByte * bytes_fed) << hostile.name;
+  }
 }
 
 struct ReportCase {

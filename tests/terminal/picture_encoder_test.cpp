@@ -15,11 +15,11 @@
 namespace {
 
 using platform::AnsiOutput;
+using platform::CellPictureLayout;
 using platform::ColourOfCode;
 using platform::GraphicsEncoding;
 using platform::PictureCell;
 using platform::PictureEncoder;
-using platform::PictureLayout;
 using terminal_testing::CellHalves;
 using terminal_testing::ScreenModel;
 
@@ -28,8 +28,8 @@ constexpr uint32_t kRed = 0xAA0000;
 constexpr uint32_t kGreen = 0x00AA00;
 constexpr uint32_t kBlue = 0x0000AA;
 
-PictureLayout LayoutOf(int columns, int rows, bool half_blocks = true, bool true_colour = true) {
-  PictureLayout layout;
+CellPictureLayout LayoutOf(int columns, int rows, bool half_blocks = true, bool true_colour = true) {
+  CellPictureLayout layout;
   layout.left_column = 1;
   layout.top_row = 1;
   layout.columns = layout.visible_columns = columns;
@@ -42,10 +42,10 @@ PictureLayout LayoutOf(int columns, int rows, bool half_blocks = true, bool true
 }
 
 // Black as the layout's colours code it: 24 bits, or the 256-colour entry 16.
-uint32_t BlackCode(const PictureLayout& layout) { return layout.true_colour ? kBlack : 16; }
+uint32_t BlackCode(const CellPictureLayout& layout) { return layout.true_colour ? kBlack : 16; }
 
-// A model terminal erased in black, as the renderer leaves it before the first frame.
-ScreenModel BlackModel(const PictureLayout& layout) {
+// A model terminal erased in black, as the presenter leaves it before the first frame.
+ScreenModel BlackModel(const CellPictureLayout& layout) {
   ScreenModel model(layout.terminal_columns, layout.top_row + layout.rows + 1);
   std::string out;
   AnsiOutput output(out);
@@ -57,8 +57,8 @@ ScreenModel BlackModel(const PictureLayout& layout) {
 }
 
 // Encodes the change from `shown` to `cells` into `model`; returns the bytes sent.
-std::string EncodeInto(const PictureLayout& layout, GraphicsEncoding encoding, const std::vector<PictureCell>& cells,
-                       std::vector<PictureCell>& shown, ScreenModel& model) {
+std::string EncodeInto(const CellPictureLayout& layout, GraphicsEncoding encoding,
+                       const std::vector<PictureCell>& cells, std::vector<PictureCell>& shown, ScreenModel& model) {
   std::string out;
   AnsiOutput output(out);
   PictureEncoder().Encode(layout, encoding, cells, shown, output);
@@ -67,7 +67,8 @@ std::string EncodeInto(const PictureLayout& layout, GraphicsEncoding encoding, c
   return out;
 }
 
-void ExpectModelShows(const ScreenModel& model, const PictureLayout& layout, const std::vector<PictureCell>& cells) {
+void ExpectModelShows(const ScreenModel& model, const CellPictureLayout& layout,
+                      const std::vector<PictureCell>& cells) {
   for (int row = 0; row < layout.visible_rows; ++row) {
     for (int column = 0; column < layout.visible_columns; ++column) {
       const PictureCell& cell = cells[static_cast<size_t>(row) * layout.columns + column];
@@ -87,7 +88,7 @@ uint32_t Brightness(const platform::TerminalColour& colour) {
 }
 
 // Some terminals leave a pixel row at a block glyph's edge partly to the background: it must never be brighter.
-void ExpectNoBrighterBackgroundUnderBlocks(const ScreenModel& model, const PictureLayout& layout) {
+void ExpectNoBrighterBackgroundUnderBlocks(const ScreenModel& model, const CellPictureLayout& layout) {
   for (int row = 0; row < layout.visible_rows; ++row) {
     for (int column = 0; column < layout.visible_columns; ++column) {
       const terminal_testing::ModelCell& cell = model.At(layout.left_column + column, layout.top_row + row);
@@ -160,7 +161,7 @@ TEST(PictureEncoder, TakesTheGlyphThatReusesTheColoursInForce) {
   for (const auto& glyph_case : cases) {
     SCOPED_TRACE(glyph_case.name);
     const int columns = static_cast<int>(glyph_case.cells.size());
-    PictureLayout layout = LayoutOf(columns, 1, glyph_case.half_blocks);
+    CellPictureLayout layout = LayoutOf(columns, 1, glyph_case.half_blocks);
     layout.terminal_columns = columns + 3;
     ScreenModel model = BlackModel(layout);
     std::vector<PictureCell> shown(glyph_case.cells.size(), PictureCell{kBlack, kBlack});
@@ -208,7 +209,7 @@ TEST(PictureEncoder, MovesOverUnchangedCellsTheShortestWay) {
   };
   for (const auto& move_case : cases) {
     SCOPED_TRACE(move_case.name);
-    const PictureLayout layout = LayoutOf(8, 2);
+    const CellPictureLayout layout = LayoutOf(8, 2);
     ScreenModel model = BlackModel(layout);
     std::vector<PictureCell> shown(16, black);
     EncodeInto(layout, GraphicsEncoding::kFewestBytes, move_case.before, shown, model);
@@ -228,7 +229,7 @@ TEST(PictureEncoder, AnyChangeOfAnyPictureShowsExactlyInBothEncodings) {
     const bool true_colour = trial % 2 == 0;
     const GraphicsEncoding encoding =
         trial % 8 < 6 ? GraphicsEncoding::kFewestBytes : GraphicsEncoding::kUpperHalfBlocks;
-    PictureLayout layout =
+    CellPictureLayout layout =
         LayoutOf(1 + static_cast<int>(random() % 30), 1 + static_cast<int>(random() % 6), half_blocks, true_colour);
     layout.left_column = static_cast<int>(random() % 3);
     layout.terminal_columns = layout.left_column + layout.columns + static_cast<int>(random() % 2);

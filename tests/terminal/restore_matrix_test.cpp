@@ -101,6 +101,37 @@ const RestoreRow kRows[] = {
      "q", SIGHUP, 0, "", kFarewellLine, kBelowTheFarewell},
     {"SigquitIgnoredAtStartDuringTheShow", nullptr, "xterm-256color", Start::kShowRunning, End::kIgnoredSignalThenKey,
      "q", SIGQUIT, 0, "", kFarewellLine, kBelowTheFarewell},
+    {"Sigusr1IgnoredAtStartDuringTheShow", nullptr, "xterm-256color", Start::kShowRunning, End::kIgnoredSignalThenKey,
+     "q", SIGUSR1, 0, "", kFarewellLine, kBelowTheFarewell},
+    {"SigalrmIgnoredAtStartDuringTheShow", nullptr, "xterm-256color", Start::kShowRunning, End::kIgnoredSignalThenKey,
+     "q", SIGALRM, 0, "", kFarewellLine, kBelowTheFarewell},
+};
+
+// Every other signal whose default action ends the process, sent during the show: the terminal comes back as found
+// and the process dies by that signal.
+RestoreRow EndedBySignalDuringTheShow(const char* name, int signal_number) {
+  return {name,         nullptr,      "xterm-256color", Start::kShowRunning,
+          End::kSignal, nullptr,      signal_number,    128 + signal_number,
+          "",           kWelcomeLine, kBelowTheMenu};
+}
+
+const RestoreRow kEndingSignalRows[] = {
+    EndedBySignalDuringTheShow("SigillDuringTheShow", SIGILL),
+    EndedBySignalDuringTheShow("SigtrapDuringTheShow", SIGTRAP),
+    EndedBySignalDuringTheShow("SigsysDuringTheShow", SIGSYS),
+    EndedBySignalDuringTheShow("SigxcpuDuringTheShow", SIGXCPU),
+    EndedBySignalDuringTheShow("SigxfszDuringTheShow", SIGXFSZ),
+    EndedBySignalDuringTheShow("Sigusr1DuringTheShow", SIGUSR1),
+    EndedBySignalDuringTheShow("Sigusr2DuringTheShow", SIGUSR2),
+    EndedBySignalDuringTheShow("SigalrmDuringTheShow", SIGALRM),
+    EndedBySignalDuringTheShow("SigvtalrmDuringTheShow", SIGVTALRM),
+    EndedBySignalDuringTheShow("SigprofDuringTheShow", SIGPROF),
+    EndedBySignalDuringTheShow("SigpipeDuringTheShow", SIGPIPE),
+    EndedBySignalDuringTheShow("SigioDuringTheShow", SIGIO),
+    EndedBySignalDuringTheShow("SigpwrDuringTheShow", SIGPWR),
+    EndedBySignalDuringTheShow("SigstkfltDuringTheShow", SIGSTKFLT),
+    EndedBySignalDuringTheShow("FirstRealTimeSignalDuringTheShow", SIGRTMIN),
+    EndedBySignalDuringTheShow("LastRealTimeSignalDuringTheShow", SIGRTMAX),
 };
 
 using terminal_testing::RunCommand;
@@ -270,9 +301,10 @@ TEST_P(RestoreMatrix, GivesTheTerminalBackAsFoundAndEndsWithTheDocumentedCode) {
   EXPECT_TRUE(PageShows(session, row.text_left_on_page)) << session.Tmux("capture-pane -p -t main");
   // What comes after the program starts a clean line: column 1 of the row below the page's last text. After a
   // signal that ended the program the shell says so there first ("Terminated"), on a line of its own; an interrupt
-  // it passes over in silence.
+  // and a broken pipe it passes over in silence.
   const PaneCapture capture = session.Capture();
-  const bool shell_names_the_signal = row.end == End::kSignal && row.signal_number != SIGINT;
+  const bool shell_names_the_signal =
+      row.end == End::kSignal && row.signal_number != SIGINT && row.signal_number != SIGPIPE;
   const int after_row = row.row_after + (shell_names_the_signal ? 1 : 0);
   ASSERT_GT(capture.rows.size(), static_cast<size_t>(after_row));
   EXPECT_EQ(capture.RowText(after_row).substr(0, sizeof kTextAfterTheProgram - 1), kTextAfterTheProgram)
@@ -283,6 +315,8 @@ TEST_P(RestoreMatrix, GivesTheTerminalBackAsFoundAndEndsWithTheDocumentedCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, RestoreMatrix, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<RestoreRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EndingSignals, RestoreMatrix, ::testing::ValuesIn(kEndingSignalRows),
                          [](const ::testing::TestParamInfo<RestoreRow>& info) { return std::string(info.param.name); });
 
 // xterm's modes for ESC before Meta and Alt (1036, 1039), which the program turns on while it runs where they were

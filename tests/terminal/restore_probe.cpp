@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/console/console.h"
+#include "platform/display/forwarding_display.h"
 #include "platform/display/terminal/open_terminal_display.h"
 #include "platform/graphics/graphics.h"
 #include "platform/machine.h"
@@ -17,31 +18,14 @@ namespace {
 constexpr uint8_t kWriteFailed = 101;
 
 // The real terminal display, except that it refuses text writes once told to, as a failing device would.
-class WriteRefusingDisplay : public platform::Display {
+class WriteRefusingDisplay : public platform::ForwardingDisplay {
  public:
-  explicit WriteRefusingDisplay(std::unique_ptr<platform::Display> shown) : shown_(std::move(shown)) {}
+  explicit WriteRefusingDisplay(std::unique_ptr<platform::Display> shown) : ForwardingDisplay(std::move(shown)) {}
   void RefuseTextWrites(uint16_t io_error) { write_result_ = io_error; }
 
-  int64_t NowNs() override { return shown_->NowNs(); }
-  platform::EndRequest WaitUntil(const platform::VideoState& video, int64_t deadline_ns,
-                                 platform::KeyQueue& keys) override {
-    return shown_->WaitUntil(video, deadline_ns, keys);
-  }
-  platform::EndRequest WaitForKey(const platform::VideoState& video, platform::KeyQueue& keys) override {
-    return shown_->WaitForKey(video, keys);
-  }
-  platform::EndRequest PollKeys(const platform::VideoState& video, platform::KeyQueue& keys) override {
-    return shown_->PollKeys(video, keys);
-  }
-  platform::GraphicsOffer OpenGraphicsScreen(int width, int height) override {
-    return shown_->OpenGraphicsScreen(width, height);
-  }
-  void CloseGraphicsScreen() override { shown_->CloseGraphicsScreen(); }
-  void Shutdown(const platform::VideoState& video) override { shown_->Shutdown(video); }
-  uint16_t TextWriteResult() override { return write_result_; }
+  uint16_t TextWriteResult() override { return write_result_ != 0 ? write_result_ : Inner().TextWriteResult(); }
 
  private:
-  std::unique_ptr<platform::Display> shown_;
   uint16_t write_result_ = 0;
 };
 

@@ -16,6 +16,7 @@
 
 namespace {
 
+using platform::AnswerWaits;
 using platform::ColourDepth;
 using platform::TerminalDisplay;
 using platform::TerminalEnvironment;
@@ -30,6 +31,9 @@ constexpr int kRows = 25;
 constexpr int64_t kMs = 1'000'000;
 // xterm's name, no COLORTERM, and a locale that says nothing of UTF-8: everything is asked.
 const TerminalEnvironment kAskEverything{"xterm-256color", "", "C"};
+// Longer than any test runs: the display takes every answer however slow the machine, for it waits only until the
+// answers are complete.
+constexpr AnswerWaits kHeldOpen{60'000 * kMs, 60'000 * kMs};
 
 ModelAnswers DebianXterm() {
   ModelAnswers answers;
@@ -47,9 +51,9 @@ int TimesAsked(const ScreenModel& model, const std::string& query) {
   return times;
 }
 
-std::unique_ptr<TerminalDisplay> OpenAsking(PseudoTerminal& pty, termios& found) {
+std::unique_ptr<TerminalDisplay> OpenAsking(PseudoTerminal& pty, termios& found, const AnswerWaits& waits) {
   tcgetattr(pty.TerminalFd(), &found);
-  return std::make_unique<TerminalDisplay>(pty.TerminalFd(), found, kAskEverything);
+  return std::make_unique<TerminalDisplay>(pty.TerminalFd(), found, kAskEverything, waits);
 }
 
 // Waits out `length_ns` on `display`, collecting keys.
@@ -65,7 +69,7 @@ TEST(TerminalDisplayAnswers, AsksOnceAndRunsAsTheAnswersSayWithTheKeysTypedMeanw
   // Typed before the answers come: a key for the program all the same.
   terminal.Type("q");
   termios found{};
-  std::unique_ptr<TerminalDisplay> display = OpenAsking(pty, found);
+  std::unique_ptr<TerminalDisplay> display = OpenAsking(pty, found, kHeldOpen);
   const platform::TerminalCapabilities& capabilities = display->Capabilities();
   EXPECT_EQ(capabilities.colour_depth, ColourDepth::kTrueColour);
   EXPECT_TRUE(capabilities.utf8);
@@ -99,13 +103,8 @@ TEST(TerminalDisplayAnswers, ATerminalThatNeverAnswersShowsNothingAndGetsWhatIts
   PseudoTerminal pty(kColumns, kRows);
   ASSERT_TRUE(pty.Ready());
   termios found{};
-  const auto started = std::chrono::steady_clock::now();
-  std::unique_ptr<TerminalDisplay> display = OpenAsking(pty, found);
-  const auto opened_ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-  // The wait for answers is bounded (its length is measured by bench/terminal); this only catches one that is not.
-  EXPECT_LT(opened_ms, 2000);
-  RecordProperty("opened_ms", std::to_string(opened_ms));
+  // The start-up's own wait: it ends (bench/terminal measures how soon), and the display runs on what the name says.
+  std::unique_ptr<TerminalDisplay> display = OpenAsking(pty, found, AnswerWaits{});
   const platform::TerminalCapabilities& capabilities = display->Capabilities();
   EXPECT_EQ(capabilities.colour_depth, ColourDepth::kIndexed256);
   EXPECT_FALSE(capabilities.utf8);
@@ -139,7 +138,8 @@ TEST(TerminalDisplayAnswers, AnswersComingLateAreTakenBeforeTheTerminalIsHandedB
   ASSERT_TRUE(pty.Ready());
   AnsweringTerminal terminal(pty, DebianXterm(), 250, kColumns, kRows);
   termios found{};
-  std::unique_ptr<TerminalDisplay> display = OpenAsking(pty, found);
+  // The start-up does not wait at all, so every answer is late for it; the end waits until they are all in.
+  std::unique_ptr<TerminalDisplay> display = OpenAsking(pty, found, AnswerWaits{0, kHeldOpen.before_hand_back_ns});
   // Too late for the start-up: what the name says.
   EXPECT_EQ(display->Capabilities().colour_depth, ColourDepth::kIndexed256);
   VideoState video;
@@ -164,7 +164,7 @@ TEST(TerminalDisplayAnswers, AltWithTheEighthBitOnALatin1TerminalWithoutEscapeFo
   answers.mode_states = {{1034, 1}};
   AnsweringTerminal terminal(pty, answers, 0, kColumns, kRows);
   termios found{};
-  std::unique_ptr<TerminalDisplay> display = OpenAsking(pty, found);
+  std::unique_ptr<TerminalDisplay> display = OpenAsking(pty, found, kHeldOpen);
   EXPECT_TRUE(display->Capabilities().alt_sets_eighth_bit);
   EXPECT_FALSE(display->Capabilities().utf8);
   VideoState video;

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -84,6 +86,37 @@ TEST(TerminalDisplay, RawWhileOpenAndSettingsExactlyAsFoundAfterShutdown) {
   EXPECT_EQ(after.c_lflag, fixture.found.c_lflag);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(after.c_cc), NCCS),
             std::string(reinterpret_cast<const char*>(fixture.found.c_cc), NCCS));
+}
+
+void ProfilersHandler(int) {}
+
+void (*HandlerOf(int signal_number))(int) {
+  struct sigaction found {};
+  sigaction(signal_number, nullptr, &found);
+  return found.sa_handler;
+}
+
+// The display takes every signal whose default ends the process, to give the terminal back first; one found ignored
+// or handled by someone else (a profiler's SIGPROF) is left so, and the shutdown gives each back as found.
+TEST(TerminalDisplay, TakesTheSignalsThatWouldEndItFromTheirDefaultAndGivesThemBack) {
+  signal(SIGPROF, ProfilersHandler);
+  signal(SIGUSR2, SIG_IGN);
+  const int taken[] = {SIGUSR1, SIGALRM, SIGXFSZ, SIGPIPE, SIGILL, SIGSYS, SIGRTMIN, SIGRTMAX};
+  for (const int signal_number : taken) ASSERT_EQ(HandlerOf(signal_number), SIG_DFL) << strsignal(signal_number);
+  {
+    Fixture fixture;
+    ASSERT_TRUE(fixture.display);
+    for (const int signal_number : taken) EXPECT_NE(HandlerOf(signal_number), SIG_DFL) << strsignal(signal_number);
+    EXPECT_EQ(HandlerOf(SIGPROF), ProfilersHandler);
+    EXPECT_EQ(HandlerOf(SIGUSR2), SIG_IGN);
+    VideoState video;
+    fixture.display->Shutdown(video);
+  }
+  for (const int signal_number : taken) EXPECT_EQ(HandlerOf(signal_number), SIG_DFL) << strsignal(signal_number);
+  EXPECT_EQ(HandlerOf(SIGPROF), ProfilersHandler);
+  EXPECT_EQ(HandlerOf(SIGUSR2), SIG_IGN);
+  signal(SIGPROF, SIG_DFL);
+  signal(SIGUSR2, SIG_DFL);
 }
 
 TEST(TerminalDisplay, ShutdownLeavesTheTextPageAndTheCursorOnTheMainScreen) {

@@ -198,4 +198,25 @@ TEST(TakeAnswer, ReadsTheFormsTerminalsGive) {
   EXPECT_TRUE(answers_to("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c").complete);
 }
 
+// The start-up's wait as DAZZLE_TERMINAL_ANSWER_WAIT_MS gives it: whole milliseconds up to a minute, anything else
+// the default; the end waits for late answers at least as long as the start-up did.
+TEST(AnswerWaits, TheVariableSetsTheStartUpsWaitAndTheEndWaitsAtLeastAsLong) {
+  struct Case {
+    const char* value;
+    int64_t start_up_ms;
+    int64_t before_hand_back_ms;
+  };
+  const Case cases[] = {
+      {nullptr, 90, 500},   {"", 90, 500},           {"250", 250, 500},  {"0", 0, 500},
+      {"2000", 2000, 2000}, {"60000", 60000, 60000}, {"60001", 90, 500}, {"-5", 90, 500},
+      {"+5", 90, 500},      {" 5", 90, 500},         {"5ms", 90, 500},   {"99999999999999999999", 90, 500},
+  };
+  for (const Case& test_case : cases) {
+    const platform::AnswerWaits waits = platform::AnswerWaitsFor(test_case.value);
+    const std::string value = test_case.value == nullptr ? "unset" : '"' + std::string(test_case.value) + '"';
+    EXPECT_EQ(waits.start_up_ns, test_case.start_up_ms * kMs) << value;
+    EXPECT_EQ(waits.before_hand_back_ns, test_case.before_hand_back_ms * kMs) << value;
+  }
+}
+
 }  // namespace

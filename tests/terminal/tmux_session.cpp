@@ -14,9 +14,10 @@
 #include <thread>
 
 #include "tests/support/shell_quoting.h"
+#include "tests/terminal/program_environment.h"
 
-#ifndef DAZZLE_PROGRAM_PATH
-#error "DAZZLE_PROGRAM_PATH must name the program under test"
+#ifndef DAZZLE_BEADS_BINARY
+#error "DAZZLE_BEADS_BINARY must name the program under test"
 #endif
 
 namespace terminal_testing {
@@ -118,7 +119,7 @@ TmuxSession::TmuxSession(const PaneOptions& options) {
     return;
   }
   directory_ = made;
-  const std::string program = options.program.empty() ? DAZZLE_PROGRAM_PATH : options.program;
+  const std::string program = options.program.empty() ? DAZZLE_BEADS_BINARY : options.program;
   // The kernel keeps at most 15 characters of a program's name.
   program_name_ = program.substr(program.rfind('/') + 1).substr(0, 15);
 
@@ -128,10 +129,9 @@ TmuxSession::TmuxSession(const PaneOptions& options) {
          << "ulimit -c 0\n"
          << "stty -g > stty-before\n"
          << options.before_program << "\n"
-         << "env -u LC_ALL -u LC_CTYPE -u DISPLAY -u WAYLAND_DISPLAY "
-         << (options.true_colour ? "COLORTERM=truecolor" : "-u COLORTERM") << " TERM=" << Quoted(options.term)
-         << " LANG=" << Quoted(options.locale) << " sh -c 'echo $$ > program-pid; exec \"$0\" \"$@\"' "
-         << Quoted(program) << " " << options.arguments << " > standard-output\n"
+         << ProgramEnvironment(options.term, options.locale, options.true_colour ? "truecolor" : "")
+         << " sh -c 'echo $$ > program-pid; exec \"$0\" \"$@\"' " << Quoted(program) << " " << options.arguments
+         << " > standard-output\n"
          << "echo $? > exit-code.new\n"
          << "stty -g > stty-after\n"
          << options.after_program << "\n"
@@ -261,20 +261,6 @@ int TmuxSession::ProgramPid() const {
 std::string TmuxSession::SettingsBefore() const { return ReadFile("stty-before"); }
 std::string TmuxSession::SettingsAfter() const { return ReadFile("stty-after"); }
 std::string TmuxSession::StandardOutput() const { return ReadFile("standard-output"); }
-
-long ProcessCpuTicks(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return -1;
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long user = 0, system = 0;
-  for (int index = 3; index <= 15 && fields >> field; ++index) {
-    if (index == 14) user = std::atol(field.c_str());
-    if (index == 15) system = std::atol(field.c_str());
-  }
-  return user + system;
-}
 
 char ProcessState(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

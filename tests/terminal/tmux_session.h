@@ -92,8 +92,6 @@ class TmuxSession {
   std::string program_name_;  // as /proc names the running program
 };
 
-// The CPU time the process has used, in clock ticks; -1 when it is gone.
-long ProcessCpuTicks(int pid);
 // True while a process with that id exists and has not ended.
 bool ProcessAlive(int pid);
 // The process's state letter from /proc (R, S, T, Z ...), or '?' when it is gone.

@@ -321,16 +321,8 @@ pid_t SwaySession::StartClient(const std::string& program, const std::vector<std
                                const std::vector<std::string>& extra_environment) {
   if (!Running()) return -1;
   ReplaceKeyboardKeeper();
-  std::string executable = program;
-  if (program.find('/') != std::string::npos) {
-    const std::string programs_folder = folder_ + "/programs";
-    mkdir(programs_folder.c_str(), 0755);
-    // A copy that runs already cannot be overwritten (ETXTBSY): a second client of the same program shares it.
-    executable = programs_folder + "/" + std::filesystem::path(program).filename().string();
-    if (access(executable.c_str(), X_OK) != 0 && testing_support::CopyExecutable(program, programs_folder).empty()) {
-      return -1;
-    }
-  }
+  const std::string executable = testing_support::ProgramForUser(program, folder_);
+  if (executable.empty()) return -1;
   const int number = static_cast<int>(client_numbers_.size()) + 1;
   Launch launch = UserLaunch({executable});
   launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());

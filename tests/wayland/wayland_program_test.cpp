@@ -340,9 +340,11 @@ TEST(WaylandStart, ACompositorThatIsNotThereGivesOneLineNamingTheDriverAndSdlsEr
   const testing_support::UserIdentity user = testing_support::UnprivilegedUser();
   const std::string folder = testing_support::MakeFolderFor(user, "dazzle-no-compositor-", 0700);
   ASSERT_FALSE(folder.empty());
+  const std::string program_copy = testing_support::ProgramForUser(DAZZLE_BEADS_BINARY, folder);
+  ASSERT_FALSE(program_copy.empty());
   testing_support::Launch launch;
   // setsid: no controlling terminal either, so the program has no screen at all.
-  launch.arguments = {"setsid", "--wait", DAZZLE_BEADS_BINARY};
+  launch.arguments = {"setsid", "--wait", program_copy};
   launch.environment = {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + folder, "WAYLAND_DISPLAY=wayland-absent"};
   launch.user = user;
   launch.error_path = folder + "/errors";

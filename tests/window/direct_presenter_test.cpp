@@ -1,7 +1,8 @@
-// The direct presenter against a full conversion: painted box by box into a
-// canvas in memory, after any sequence of plots, palette changes and clears
-// the picture equals a whole repaint of the same video state, at a scale of 1
-// and at non-integer scales; and the requests it makes for a step's changes.
+// The direct presenter against a full conversion: painted rectangle by
+// rectangle into a canvas in memory, after any sequence of plots, palette
+// changes and clears the picture equals a whole repaint of the same video
+// state, at a scale of 1 and at non-integer scales; and the requests it makes
+// for a step's changes.
 #include "platform/display/window/direct_presenter.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 #include "platform/display/render/picture_blit.h"
 #include "platform/display/vga_colours.h"
-#include "platform/display/window/indexed_screen_boxes.h"
+#include "platform/display/window/indexed_screen_rects.h"
 #include "tests/render/memory_surface.h"
 #include "tests/support/graphics_changes.h"
 #include "tests/window/stretched_layout.h"
@@ -26,25 +27,25 @@ using testing_support::SetEntry;
 using window_testing::MemorySurface;
 using window_testing::StretchedLayout;
 
-// Paints boxes into a surface as an X server would, and keeps what it was asked for.
+// Paints rectangles into a surface as an X server would, and keeps what it was asked for.
 class MemoryCanvas : public platform::DirectCanvas {
  public:
   explicit MemoryCanvas(const platform::PixelSurface& surface) : surface_(surface) {}
-  void PaintBoxes(platform::Rgb colour, const platform::ScreenBox* boxes, size_t count, bool single_pixels) override {
+  void PaintRects(platform::Rgb colour, const platform::ScreenRect* rects, size_t count, bool single_pixels) override {
     ++requests;
     for (size_t place = 0; place < count; ++place) {
-      const platform::ScreenBox& box = boxes[place];
+      const platform::ScreenRect& rect = rects[place];
       if (single_pixels) {
-        EXPECT_TRUE(box.width == 1 && box.height == 1);
+        EXPECT_TRUE(rect.width == 1 && rect.height == 1);
       }
-      for (int y = box.y; y < box.y + box.height; ++y) {
-        for (int x = box.x; x < box.x + box.width; ++x) surface_.Row(y)[x] = surface_.format.Pack(colour);
+      for (int y = rect.y; y < rect.y + rect.height; ++y) {
+        for (int x = rect.x; x < rect.x + rect.width; ++x) surface_.Row(y)[x] = surface_.format.Pack(colour);
       }
     }
-    boxes_painted += count;
+    rects_painted += count;
   }
   int requests = 0;
-  size_t boxes_painted = 0;
+  size_t rects_painted = 0;
 
  private:
   platform::PixelSurface surface_;
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, DirectDrawing,
                                            Scene{"scale_1_25_by_1_28", 800, 600, {3, 0, 1000, 768}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The light show's step on a picture full of lights: each change is one request over boxes that are ready.
+// The light show's step on a picture full of lights: each change is one request over rectangles that are ready.
 class DirectDrawingOfAStep : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -144,8 +145,8 @@ TEST_F(DirectDrawingOfAStep, APaletteChangeIsOneRequestForEveryPixelOfItsIndex) 
   SetEntry(video_, 7, {1, 2, 3});
   EXPECT_EQ(presenter_.Present(video_, layout_, &canvas_), DirectPresenter::Outcome::kDrawn);
   EXPECT_EQ(canvas_.requests, 1);
-  EXPECT_EQ(canvas_.boxes_painted, presenter_.Boxes().BoxesOf(7).size());
-  EXPECT_EQ(canvas_.boxes_painted, 64000u / 255 + 1);
+  EXPECT_EQ(canvas_.rects_painted, presenter_.Rects().RectsOf(7).size());
+  EXPECT_EQ(canvas_.rects_painted, 64000u / 255 + 1);
 }
 
 TEST_F(DirectDrawingOfAStep, PlotsAreOneRequestForEachIndexAndARecolouredIndexCoversItsNewPixels) {
@@ -157,7 +158,7 @@ TEST_F(DirectDrawingOfAStep, PlotsAreOneRequestForEachIndexAndARecolouredIndexCo
   EXPECT_EQ(presenter_.Present(video_, layout_, &canvas_), DirectPresenter::Outcome::kDrawn);
   // Index 40 (two plots), index 41, and index 99 whole with the pixel just plotted.
   EXPECT_EQ(canvas_.requests, 3);
-  EXPECT_EQ(canvas_.boxes_painted, 3 + presenter_.Boxes().BoxesOf(99).size());
+  EXPECT_EQ(canvas_.rects_painted, 3 + presenter_.Rects().RectsOf(99).size());
   EXPECT_EQ(shown_.At(40, 0), shown_.surface.format.Pack(platform::PaletteEntryRgb({9, 9, 9})));
 }
 
@@ -175,8 +176,8 @@ TEST_F(DirectDrawingOfAStep, AnIndexOverMostOfThePictureIsLeftToAWholeRepaint) {
   SetEntry(video_, 3, {60, 0, 0});
   EXPECT_EQ(presenter_.Present(video_, layout_, &canvas_), DirectPresenter::Outcome::kRepaintWhole);
   EXPECT_EQ(canvas_.requests, 0);
-  // The boxes moved all the same, so a small change afterwards is drawn again.
-  EXPECT_EQ(presenter_.Boxes().BoxesOf(3).size(),
+  // The rectangles moved all the same, so a small change afterwards is drawn again.
+  EXPECT_EQ(presenter_.Rects().RectsOf(3).size(),
             static_cast<size_t>(std::count(video_.framebuffer.begin(), video_.framebuffer.end(), 3)));
   SetEntry(video_, 4, {0, 60, 0});
   EXPECT_EQ(presenter_.Present(video_, layout_, &canvas_), DirectPresenter::Outcome::kDrawn);
@@ -190,39 +191,39 @@ TEST_F(DirectDrawingOfAStep, NoCanvasMeansAWholeRepaintComesAnyway) {
   EXPECT_EQ(canvas_.requests, 1);  // index 7 was taken as shown by the repaint
 }
 
-// Every box is filed under the index its pixel holds, once, and shows the window pixels the layout gives it.
-void ExpectFiledAsHeld(const platform::IndexedScreenBoxes& boxes, const std::vector<uint8_t>& indices,
+// Every rectangle is filed under the index its pixel holds, once, and shows the window pixels the layout gives it.
+void ExpectFiledAsHeld(const platform::IndexedScreenRects& rects, const std::vector<uint8_t>& indices,
                        const platform::PictureLayout& layout) {
   std::vector<int> times_filed(indices.size(), 0);
   for (int index = 0; index < 256; ++index) {
-    for (const platform::ScreenBox& box : boxes.BoxesOf(static_cast<uint8_t>(index))) {
-      const int x = layout.columns.source_of[box.x - layout.rect.x];
-      const int y = layout.rows.source_of[box.y - layout.rect.y];
+    for (const platform::ScreenRect& rect : rects.RectsOf(static_cast<uint8_t>(index))) {
+      const int x = layout.columns.source_of[rect.x - layout.rect.x];
+      const int y = layout.rows.source_of[rect.y - layout.rect.y];
       const uint32_t offset = static_cast<uint32_t>(y * layout.source_width + x);
       ++times_filed[offset];
       ASSERT_EQ(indices[offset], index) << "pixel " << x << "," << y;
-      ASSERT_EQ(box.width, layout.columns.first[x + 1] - layout.columns.first[x]);
-      ASSERT_EQ(box.height, layout.rows.first[y + 1] - layout.rows.first[y]);
+      ASSERT_EQ(rect.width, layout.columns.first[x + 1] - layout.columns.first[x]);
+      ASSERT_EQ(rect.height, layout.rows.first[y + 1] - layout.rows.first[y]);
     }
   }
   for (size_t offset = 0; offset < indices.size(); ++offset) ASSERT_EQ(times_filed[offset], 1) << offset;
 }
 
-TEST(IndexedScreenBoxes, RandomMovesKeepEveryBoxFiledUnderTheIndexItsPixelHolds) {
+TEST(IndexedScreenRects, RandomMovesKeepEveryBoxFiledUnderTheIndexItsPixelHolds) {
   const platform::PictureLayout layout = StretchedLayout(7, 5, {3, 2, 17, 11});
   std::mt19937 random(3);
   std::vector<uint8_t> indices(35);
   for (uint8_t& index : indices) index = static_cast<uint8_t>(random() % 3);
-  platform::IndexedScreenBoxes boxes;
-  boxes.Rebuild(indices.data(), layout);
-  ExpectFiledAsHeld(boxes, indices, layout);
+  platform::IndexedScreenRects rects;
+  rects.Rebuild(indices.data(), layout);
+  ExpectFiledAsHeld(rects, indices, layout);
   for (int move = 0; move < 2000; ++move) {
     const uint32_t offset = random() % 35;
     const uint8_t index = static_cast<uint8_t>(random() % 3);
     if (index == indices[offset]) continue;
     indices[offset] = index;
-    boxes.Move(offset, index);
-    ASSERT_NO_FATAL_FAILURE(ExpectFiledAsHeld(boxes, indices, layout)) << "after move " << move;
+    rects.Move(offset, index);
+    ASSERT_NO_FATAL_FAILURE(ExpectFiledAsHeld(rects, indices, layout)) << "after move " << move;
   }
 }
 

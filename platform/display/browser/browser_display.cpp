@@ -26,7 +26,7 @@ PixelFormat CanvasPixelFormat() {
   return format;
 }
 
-// A picture shown one to one: every source pixel is one picture pixel.
+// The page's clock counts milliseconds in a double, the program's whole nanoseconds.
 double MsFromNs(int64_t time_ns) { return static_cast<double>(time_ns) / kNsPerMs; }
 int64_t NsFromMs(double time_ms) { return static_cast<int64_t>(time_ms * kNsPerMs); }
 int64_t PageNowNs() { return NsFromMs(PageNowMs()); }
@@ -111,11 +111,6 @@ void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool unt
 }
 
 EndRequest BrowserDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
-  if (deadline_ns != last_deadline_ns_) {
-    last_deadline_ns_ = deadline_ns;
-    ++pauses_;
-    requested_pause_ns_ += std::max<int64_t>(deadline_ns - NowNs(), 0);
-  }
   Wait(video, deadline_ns, false, keys);
   return {};
 }
@@ -125,26 +120,14 @@ EndRequest BrowserDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
   return {};
 }
 
-// The time goes on the page's clock, which the program's runs up to a frame ahead of: the pace is the page's.
-void BrowserDisplay::PublishCounters() {
-  PagePublishCounters(static_cast<double>(steps_), static_cast<double>(pauses_), MsFromNs(requested_pause_ns_),
-                      PageNowMs());
-}
-
-void BrowserDisplay::HoldWhileAsked(const VideoState& video, KeyQueue& keys) {
-  if (!PageHoldsAtStep(static_cast<double>(steps_))) return;
+void BrowserDisplay::HoldWhile(const VideoState& video, const std::function<bool()>& asked, KeyQueue& keys) {
   do {
     Sleep(video, -1.0, false);
-  } while (PageHoldsAtStep(static_cast<double>(steps_)));
+  } while (asked());
   TakeKeys(keys);
 }
 
 EndRequest BrowserDisplay::PollKeys(const VideoState& video, KeyQueue& keys) {
-  if (video.mode == ScreenMode::kGraphics) {
-    ++steps_;
-    PublishCounters();
-    HoldWhileAsked(video, keys);
-  }
   TakeKeys(keys);
   return {};
 }

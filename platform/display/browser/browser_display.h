@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/display/display.h"
@@ -27,6 +28,10 @@ class BrowserDisplay : public Display {
   void CloseGraphicsScreen() override;
   void Shutdown(const VideoState& video) override;
 
+  // Stands still at the current step, the picture shown and the page's frames going on, until `asked` turns false;
+  // then takes the keys typed meanwhile into `keys`.
+  void HoldWhile(const VideoState& video, const std::function<bool()>& asked, KeyQueue& keys);
+
  private:
   static constexpr int64_t kNoDeadline = -1;
 
@@ -38,13 +43,10 @@ class BrowserDisplay : public Display {
   // Presents, then suspends the program until the frame whose horizon reaches `until_ms` (negative: none), a key
   // (with `wake_on_key`) or a move of the page's hold.
   void Sleep(const VideoState& video, double until_ms, bool wake_on_key);
-  // Stands still at the current step while the page asks for it.
-  void HoldWhileAsked(const VideoState& video, KeyQueue& keys);
   // The first moment after `now_ns` at which the text page looks different by itself, or kNoDeadline.
   int64_t NextTextChangeNs(const VideoState& video, int64_t now_ns) const;
   // Hands the page the last screen in each of its blink and cursor phases, to keep showing after the end.
   void KeepLastScreen(const VideoState& video);
-  void PublishCounters();
 
   // The program's clock: the page's, moved on to each deadline that the next frame stands for, so that one wake of
   // the program a frame does all the frame shows instead of one wake a pause.
@@ -60,12 +62,6 @@ class BrowserDisplay : public Display {
   DirtyTiles dirty_;
   TextPresenter text_presenter_;
   GraphicsPresenter graphics_presenter_;
-
-  // The show's progress as the page reads it: a step is one look at the keyboard during the show.
-  uint64_t steps_ = 0;
-  uint64_t pauses_ = 0;
-  int64_t requested_pause_ns_ = 0;
-  int64_t last_deadline_ns_ = kNoDeadline;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The plain way to show the framebuffer: convert all of it on every present.
-// Kept as the yardstick the benchmark measures the graphics presenter against.
+// The X11 direct presenter repaints with it when a change is cheaper redone
+// whole; benchmarks measure the graphics presenter against it.
 #pragma once
 
 #include "platform/display/render/dirty_tiles.h"

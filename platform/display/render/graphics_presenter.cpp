@@ -8,9 +8,8 @@ namespace platform {
 
 void GraphicsPresenter::ConvertEverything(const VideoState& video, const Palette& palette, const PixelSurface& surface,
                                           const PictureLayout& layout, DirtyTiles& changed) {
-  width_ = video.graphics_width;
-  height_ = video.graphics_height;
-  const size_t pixel_count = static_cast<size_t>(width_) * height_;
+  changes_.StartOver(video, palette);
+  const size_t pixel_count = changes_.PixelCount();
   shown_index_ = video.framebuffer;
   shown_index_.resize(pixel_count, 0);
   place_in_list_.resize(pixel_count);
@@ -20,12 +19,8 @@ void GraphicsPresenter::ConvertEverything(const VideoState& video, const Palette
     place_in_list_[offset] = static_cast<uint32_t>(list.size());
     list.push_back(offset);
   }
-  shown_palette_ = palette;
   for (int index = 0; index < 256; ++index) colours_[index] = surface.format.Pack(PaletteEntryRgb(palette[index]));
   if (pixel_count > 0) changed.Mark(ConvertWholePicture(shown_index_.data(), layout, colours_, surface));
-  seen_plot_count_ = video.plots.plot_count;
-  seen_picture_epoch_ = video.plots.whole_picture_epoch;
-  valid_ = true;
 }
 
 void GraphicsPresenter::MovePixel(uint32_t offset, uint8_t index) {
@@ -43,7 +38,6 @@ void GraphicsPresenter::MovePixel(uint32_t offset, uint8_t index) {
 
 void GraphicsPresenter::RecolourIndex(int index, const Palette& palette, const PixelSurface& surface,
                                       const PictureLayout& layout, DirtyTiles& changed) {
-  shown_palette_[index] = palette[index];
   colours_[index] = surface.format.Pack(PaletteEntryRgb(palette[index]));
   const std::vector<uint32_t>& list = pixels_of_index_[index];
   // Past a quarter of the picture, one pass over all of it is quicker than block by block.
@@ -52,34 +46,25 @@ void GraphicsPresenter::RecolourIndex(int index, const Palette& palette, const P
     return;
   }
   for (const uint32_t offset : list) {
-    changed.Mark(FillSourcePixel(layout, static_cast<int>(offset % width_), static_cast<int>(offset / width_),
-                                 colours_[index], surface));
+    changed.Mark(FillSourcePixel(layout, static_cast<int>(offset % changes_.Width()),
+                                 static_cast<int>(offset / changes_.Width()), colours_[index], surface));
   }
 }
 
 void GraphicsPresenter::Present(const VideoState& video, const Palette& palette, const PixelSurface& surface,
                                 const PictureLayout& layout, DirtyTiles& changed) {
-  const PlotJournal& plots = video.plots;
-  const bool journal_overrun = plots.plot_count - seen_plot_count_ > PlotJournal::kCapacity;
-  if (!valid_ || plots.whole_picture_epoch != seen_picture_epoch_ || journal_overrun ||
-      video.graphics_width != width_ || video.graphics_height != height_ ||
-      video.framebuffer.size() != shown_index_.size()) {
+  if (changes_.MustStartOver(video)) {
     ConvertEverything(video, palette, surface, layout, changed);
     return;
   }
-  for (uint64_t plot = seen_plot_count_; plot < plots.plot_count; ++plot) {
-    const uint32_t offset = plots.pixel_offsets[plot % PlotJournal::kCapacity];
-    const uint8_t index = video.framebuffer[offset];
-    if (index == shown_index_[offset]) continue;
+  const int width = changes_.Width();
+  changes_.ReadPlots(video, [&](uint32_t offset, uint8_t index) {
+    if (index == shown_index_[offset]) return;
     MovePixel(offset, index);
-    changed.Mark(FillSourcePixel(layout, static_cast<int>(offset % width_), static_cast<int>(offset / width_),
+    changed.Mark(FillSourcePixel(layout, static_cast<int>(offset % width), static_cast<int>(offset / width),
                                  colours_[index], surface));
-  }
-  seen_plot_count_ = plots.plot_count;
-  // The palette shown need not be the program's (a held flash), so the entries are compared, not the generations.
-  for (int index = 0; index < 256; ++index) {
-    if (palette[index] != shown_palette_[index]) RecolourIndex(index, palette, surface, layout, changed);
-  }
+  });
+  changes_.ReadPalette(palette, [&](int index) { RecolourIndex(index, palette, surface, layout, changed); });
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display/picture_change_reader.h"
 #include "platform/display/render/dirty_tiles.h"
 #include "platform/display/render/picture_blit.h"
 
@@ -16,7 +17,7 @@ namespace platform {
 class GraphicsPresenter {
  public:
   // Forgets what the surface shows, so the next Present converts the whole picture.
-  void Invalidate() { valid_ = false; }
+  void Invalidate() { changes_.Invalidate(); }
   // Draws what changed in `video`'s framebuffer since the last call, and every entry of `palette` (the program's, or
   // one with a background flash held for this frame) that differs from the last call's, and marks it in `changed`.
   void Present(const VideoState& video, const Palette& palette, const PixelSurface& surface,
@@ -29,12 +30,7 @@ class GraphicsPresenter {
   void RecolourIndex(int index, const Palette& palette, const PixelSurface& surface, const PictureLayout& layout,
                      DirtyTiles& changed);
 
-  bool valid_ = false;
-  int width_ = 0;
-  int height_ = 0;
-  uint64_t seen_plot_count_ = 0;
-  uint64_t seen_picture_epoch_ = 0;
-  Palette shown_palette_{};
+  PictureChangeReader changes_;
   PackedColours colours_{};
   std::vector<uint8_t> shown_index_;                        // by pixel offset
   std::array<std::vector<uint32_t>, 256> pixels_of_index_;  // offsets that show each index

@@ -44,7 +44,7 @@ void BrightestDownscaler::Configure(int source_width, int source_height, int gri
   block_rebuilt_.assign(block_count, 0);
   rebuilt_blocks_.clear();
   all_rebuilt_ = true;
-  whole_needed_ = true;
+  changes_.Invalidate();
 }
 
 void BrightestDownscaler::RebuildBlock(const VideoState& video, int block_column, int block_row) {
@@ -90,35 +90,29 @@ void BrightestDownscaler::RebuildAll(const VideoState& video) {
 }
 
 void BrightestDownscaler::Update(const VideoState& video) {
-  const PlotJournal& plots = video.plots;
   const bool sizes_match = video.graphics_width == source_width_ && video.graphics_height == source_height_ &&
                            video.framebuffer.size() == size_t{static_cast<size_t>(source_width_)} * source_height_;
   if (!sizes_match) {
     for (size_t block = 0; block < index_sets_.size(); ++block) SetIndexSet(block, IndexSet{{1, 0, 0, 0}});
     all_rebuilt_ = true;
-    whole_needed_ = true;
+    changes_.Invalidate();
     return;
   }
-  const uint64_t new_plots = plots.plot_count - seen_plot_count_;
-  if (whole_needed_ || plots.whole_picture_epoch != seen_epoch_ || new_plots > PlotJournal::kCapacity ||
-      new_plots > static_cast<uint64_t>(index_sets_.size())) {
+  if (changes_.MustStartOver(video) || changes_.PlotsSince(video) > static_cast<uint64_t>(index_sets_.size())) {
     RebuildAll(video);
-  } else {
-    for (uint64_t plot = seen_plot_count_; plot < plots.plot_count; ++plot) {
-      const uint32_t offset = plots.pixel_offsets[plot % PlotJournal::kCapacity];
-      const int x = static_cast<int>(offset % static_cast<uint32_t>(source_width_));
-      const int y = static_cast<int>(offset / static_cast<uint32_t>(source_width_));
-      if (y >= source_height_) continue;
-      for (int block_row = first_block_of_row_[y]; block_row <= last_block_of_row_[y]; ++block_row) {
-        for (int block_column = first_block_of_column_[x]; block_column <= last_block_of_column_[x]; ++block_column) {
-          RebuildBlock(video, block_column, block_row);
-        }
+    changes_.StartOver(video);
+    return;
+  }
+  changes_.ReadPlots(video, [&](uint32_t offset, uint8_t /*index*/) {
+    const int x = static_cast<int>(offset % static_cast<uint32_t>(source_width_));
+    const int y = static_cast<int>(offset / static_cast<uint32_t>(source_width_));
+    if (y >= source_height_) return;
+    for (int block_row = first_block_of_row_[y]; block_row <= last_block_of_row_[y]; ++block_row) {
+      for (int block_column = first_block_of_column_[x]; block_column <= last_block_of_column_[x]; ++block_column) {
+        RebuildBlock(video, block_column, block_row);
       }
     }
-  }
-  whole_needed_ = false;
-  seen_epoch_ = plots.whole_picture_epoch;
-  seen_plot_count_ = plots.plot_count;
+  });
 }
 
 uint8_t BrightestDownscaler::Brightest(const IndexSet& set) const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display/picture_change_reader.h"
 #include "platform/video_state.h"
 
 namespace platform {
@@ -58,9 +59,8 @@ class BrightestDownscaler {
   // Each index's brightness rank under the palette of the last BrightestIndices.
   std::array<uint32_t, 256> rank_{};
   bool ranks_known_ = false;
-  bool whole_needed_ = true;
-  uint64_t seen_epoch_ = 0;
-  uint64_t seen_plot_count_ = 0;
+  // Which plots the index sets already hold.
+  PictureChangeReader changes_;
 };
 
 }  // namespace platform

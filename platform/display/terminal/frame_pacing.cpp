@@ -1,4 +1,4 @@
-// The terminal's frame pacing: at most one frame a frame interval, never one that would lengthen a pause, except
+// The terminal's frame pacing: at most one frame a frame period, never one that would lengthen a pause, except
 // for a change that has waited too long.
 #include "platform/display/terminal/frame_pacing.h"
 
@@ -32,12 +32,12 @@ FrameDecision FramePacing::Decide(const FrameMoment& moment) {
   if (!due && (until_key || moment.deadline_ns - next_frame_ns_ >= EstimatedFrameCostNs())) {
     return FrameDecision{false, next_frame_ns_};
   }
-  return FrameDecision{false, std::max(change_seen_ns_ + frame_interval_ns_ + 1, next_frame_ns_)};
+  return FrameDecision{false, std::max(change_seen_ns_ + frame_period_ns_ + 1, next_frame_ns_)};
 }
 
 void FramePacing::FrameDrawn(int64_t started_ns, int64_t finished_ns) {
   last_frame_cost_ns_ = finished_ns - started_ns;
-  next_frame_ns_ = started_ns + frame_interval_ns_;
+  next_frame_ns_ = started_ns + frame_period_ns_;
   change_waiting_ = false;
   drop_counted_ = false;
 }

@@ -21,8 +21,8 @@ struct FrameDecision {
   int64_t wake_ns = kNoWakeNs;  // without a frame now: when to look again for one; kNoWakeNs when no time will help
 };
 
-// At most one frame a frame interval. A wait whose deadline has passed draws only an overdue change: one shown on no
-// frame for longer than a frame interval since a wait first saw it. A wait with time left draws a due frame only when
+// At most one frame a frame period. A wait whose deadline has passed draws only an overdue change: one shown on no
+// frame for longer than a frame period since a wait first saw it. A wait with time left draws a due frame only when
 // twice the cost of the last frame fits before the deadline, so that pauses keep their length; an overdue one it draws
 // anyway, so that a slow machine still sees the show move. A frame due while the terminal still takes the last one is
 // dropped.
@@ -31,7 +31,7 @@ class FramePacing {
   // A frame is reckoned to cost this many times the last one: the margin for a frame dearer than the last.
   static constexpr int64_t kCostMargin = 2;
 
-  explicit FramePacing(int64_t frame_interval_ns) : frame_interval_ns_(frame_interval_ns) {}
+  explicit FramePacing(int64_t frame_period_ns) : frame_period_ns_(frame_period_ns) {}
 
   // Says whether to draw a frame at `moment`, and if not when to look again; counts a frame it drops.
   FrameDecision Decide(const FrameMoment& moment);
@@ -42,14 +42,14 @@ class FramePacing {
 
   // What the next frame is reckoned to cost, in nanoseconds.
   int64_t EstimatedFrameCostNs() const { return kCostMargin * last_frame_cost_ns_; }
-  // True when, at `now_ns`, a change has been shown on no frame for longer than one frame interval.
-  bool Overdue(int64_t now_ns) const { return change_waiting_ && now_ns - change_seen_ns_ > frame_interval_ns_; }
+  // True when, at `now_ns`, a change has been shown on no frame for longer than one frame period.
+  bool Overdue(int64_t now_ns) const { return change_waiting_ && now_ns - change_seen_ns_ > frame_period_ns_; }
   // Frames that were due while the terminal was still taking the one before, once each until a frame is drawn.
   uint64_t DroppedFrames() const { return dropped_frames_; }
-  int64_t FrameIntervalNs() const { return frame_interval_ns_; }
+  int64_t FramePeriodNs() const { return frame_period_ns_; }
 
  private:
-  int64_t frame_interval_ns_;
+  int64_t frame_period_ns_;
   int64_t next_frame_ns_ = 0;  // no frame before this time
   int64_t last_frame_cost_ns_ = 0;
   bool change_waiting_ = false;

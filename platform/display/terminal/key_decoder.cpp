@@ -1,6 +1,7 @@
 // Where a terminal's sequences begin and end, as bytes arrive in pieces:
 // escape sequences, strings, mouse reports and UTF-8 characters, and the wait
-// before an escape byte alone counts as the Esc key.
+// before an escape byte alone counts as the Esc key. Each byte is taken once
+// by the sequence's frame; a sequence is read when a byte may end it.
 #include "platform/display/terminal/key_decoder.h"
 
 #include <algorithm>
@@ -15,9 +16,8 @@ namespace platform {
 namespace {
 
 constexpr unsigned char kEscape = 0x1B;
-// A string (ESC P, ESC ] ...) this long without its terminator is dropped where it stands, so that bytes that only
-// looked like the start of one cannot hold back the keys after them for long.
-constexpr size_t kLongestStringBytes = 4096;
+// The storage kept for bytes not yet decoded is given back above this, after a flood.
+constexpr size_t kMostKeptCapacityBytes = 4 * kLongestStringBytes;
 
 // The outcome of reading one key or report from the front of the bytes.
 struct Parse {
@@ -76,10 +76,6 @@ KeyPress WithAlt(KeyPress press) {
   press.modifiers.alt = true;
   return press;
 }
-
-bool IsParameterByte(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
-bool IsIntermediateByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
-bool IsFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 
 bool IsBareNumber(std::string_view bytes) {
   return !bytes.empty() &&
@@ -185,7 +181,6 @@ Parse ParseString(std::string_view bytes, bool no_more_coming, TerminalReportKin
       // An escape that starts something else: the two bytes were a key, or the string broke off.
       return at == 2 ? Press(2, alone) : Dropped(at);
     }
-    if (at - 2 >= kLongestStringBytes) return Dropped(at);
   }
   return no_more_coming ? Dropped(bytes.size()) : NeedMore();
 }
@@ -270,34 +265,73 @@ void KeyDecoder::Feed(std::string_view bytes, int64_t now_ns) {
 }
 
 void KeyDecoder::DecodeEvents(int64_t now_ns, std::vector<TerminalEvent>& events) {
-  const bool no_more_coming = now_ns - last_feed_ns_ >= kSequenceWaitNs;
-  size_t at = 0;
-  while (at < pending_.size()) {
-    const Context context{no_more_coming, cursor_position_reports_awaited_ > 0, alt_sets_eighth_bit_};
-    Parse parse = ParseOne(std::string_view(pending_).substr(at), context);
-    if (parse.kind == Parse::Kind::kNeedMore || parse.consumed == 0) break;
-    at += parse.consumed;
-    switch (parse.kind) {
-      case Parse::Kind::kPress:
-        if (const std::optional<PcKey> key = PcKeyFor(parse.press)) events.emplace_back(*key);
-        break;
-      case Parse::Kind::kKey:
-        events.emplace_back(parse.key);
-        break;
-      case Parse::Kind::kReport:
-        if (parse.report.kind == TerminalReportKind::kCursorPosition && cursor_position_reports_awaited_ > 0) {
-          --cursor_position_reports_awaited_;
-        }
-        if (parse.report.kind == TerminalReportKind::kDeviceAttributes && parse.report.private_marker == '?') {
-          cursor_position_reports_awaited_ = 0;
-        }
-        events.emplace_back(std::move(parse.report));
-        break;
-      default:
-        break;
+  for (;;) {
+    while (taken_ < pending_.size()) {
+      ++bytes_examined_;
+      switch (frame_.Take(static_cast<unsigned char>(pending_[taken_++]))) {
+        case SequenceFrame::Step::kHeld:
+          break;
+        case SequenceFrame::Step::kMayEnd:
+          ReadFrame(false, events);
+          break;
+        case SequenceFrame::Step::kDropped:
+          frame_start_ = taken_;
+          break;
+        case SequenceFrame::Step::kRestart:
+          frame_.Reset();
+          taken_ = frame_start_;
+          break;
+      }
+    }
+    if (frame_start_ == taken_ && !frame_.Discarding()) break;
+    if (now_ns - last_feed_ns_ < WaitNs()) break;
+    // The rest did not come: what is held counts as it stands, and a sequence past its cap ends where it stopped.
+    if (frame_.Discarding()) {
+      frame_.Reset();
+      frame_start_ = taken_;
+    } else {
+      ReadFrame(true, events);
     }
   }
-  pending_.erase(0, at);
+  pending_.erase(0, frame_start_);
+  taken_ -= frame_start_;
+  frame_start_ = 0;
+  if (pending_.capacity() > kMostKeptCapacityBytes) pending_.shrink_to_fit();
+}
+
+void KeyDecoder::ReadFrame(bool no_more_coming, std::vector<TerminalEvent>& events) {
+  const std::string_view bytes = std::string_view(pending_).substr(frame_start_, taken_ - frame_start_);
+  const Context context{no_more_coming, cursor_position_reports_awaited_ > 0, alt_sets_eighth_bit_};
+  Parse parse = ParseOne(bytes, context);
+  bytes_examined_ += bytes.size();
+  if (parse.kind == Parse::Kind::kNeedMore && !no_more_coming) return;
+  // The bytes after what the sequence took are read anew: a byte that broke it off, or a key after a lone Esc.
+  frame_start_ += std::clamp<size_t>(parse.consumed, 1, bytes.size());
+  taken_ = frame_start_;
+  frame_.Reset();
+  switch (parse.kind) {
+    case Parse::Kind::kPress:
+      if (const std::optional<PcKey> key = PcKeyFor(parse.press)) events.emplace_back(*key);
+      break;
+    case Parse::Kind::kKey:
+      events.emplace_back(parse.key);
+      break;
+    case Parse::Kind::kReport:
+      if (parse.report.kind == TerminalReportKind::kCursorPosition && cursor_position_reports_awaited_ > 0) {
+        --cursor_position_reports_awaited_;
+      }
+      if (parse.report.kind == TerminalReportKind::kDeviceAttributes && parse.report.private_marker == '?') {
+        cursor_position_reports_awaited_ = 0;
+      }
+      events.emplace_back(std::move(parse.report));
+      break;
+    default:
+      break;
+  }
+}
+
+int64_t KeyDecoder::WaitNs() const {
+  return frame_.Introduced() || frame_.Discarding() ? kIntroducedSequenceWaitNs : kSequenceWaitNs;
 }
 
 void KeyDecoder::Decode(int64_t now_ns, KeyQueue& keys) {
@@ -308,7 +342,9 @@ void KeyDecoder::Decode(int64_t now_ns, KeyQueue& keys) {
   }
 }
 
-int64_t KeyDecoder::PendingDeadlineNs() const { return pending_.empty() ? -1 : last_feed_ns_ + kSequenceWaitNs; }
+int64_t KeyDecoder::PendingDeadlineNs() const {
+  return pending_.empty() && !frame_.Discarding() ? -1 : last_feed_ns_ + WaitNs();
+}
 
 void KeyDecoder::AwaitCursorPositionReport() { ++cursor_position_reports_awaited_; }
 

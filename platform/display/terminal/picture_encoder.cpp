@@ -36,7 +36,7 @@ struct CellWriting {
 
 class FewestBytesEncoder {
  public:
-  FewestBytesEncoder(const PictureLayout& layout, const std::vector<PictureCell>& cells,
+  FewestBytesEncoder(const CellPictureLayout& layout, const std::vector<PictureCell>& cells,
                      std::vector<PictureCell>& shown, AnsiOutput& output, std::vector<uint32_t>& changed,
                      std::vector<std::array<uint32_t, 2>>& keys, PictureWriteOrder& order)
       : layout_(layout),
@@ -255,7 +255,7 @@ class FewestBytesEncoder {
     }
   }
 
-  const PictureLayout& layout_;
+  const CellPictureLayout& layout_;
   const std::vector<PictureCell>& cells_;
   std::vector<PictureCell>& shown_;
   AnsiOutput& output_;
@@ -266,7 +266,7 @@ class FewestBytesEncoder {
   Pen pen_;
 };
 
-void EncodeAsUpperHalfBlocks(const PictureLayout& layout, const std::vector<PictureCell>& cells,
+void EncodeAsUpperHalfBlocks(const CellPictureLayout& layout, const std::vector<PictureCell>& cells,
                              std::vector<PictureCell>& shown, AnsiOutput& output) {
   for (int row = 0; row < layout.visible_rows; ++row) {
     int next_column = -1;  // where the terminal's cursor stands after the last cell written
@@ -307,7 +307,7 @@ TerminalColour ColourOfCode(uint32_t code, bool true_colour) {
   return colour;
 }
 
-void PictureEncoder::Encode(const PictureLayout& layout, GraphicsEncoding encoding,
+void PictureEncoder::Encode(const CellPictureLayout& layout, GraphicsEncoding encoding,
                             const std::vector<PictureCell>& cells, std::vector<PictureCell>& shown,
                             AnsiOutput& output) {
   if (encoding == GraphicsEncoding::kUpperHalfBlocks) {

@@ -24,7 +24,7 @@ enum class GraphicsEncoding {
 };
 
 // Where the picture's cells go on the terminal and what may show them.
-struct PictureLayout {
+struct CellPictureLayout {
   int left_column = 0;  // terminal cell of the picture's first cell, 0-based
   int top_row = 0;
   int columns = 1;  // cells across and down in the picture
@@ -43,7 +43,7 @@ class PictureEncoder {
  public:
   // Appends to `output` what brings the terminal's picture from `shown` to `cells` (both row by row,
   // `layout.columns` a row) and makes the visible part of `shown` equal to `cells`.
-  void Encode(const PictureLayout& layout, GraphicsEncoding encoding, const std::vector<PictureCell>& cells,
+  void Encode(const CellPictureLayout& layout, GraphicsEncoding encoding, const std::vector<PictureCell>& cells,
               std::vector<PictureCell>& shown, AnsiOutput& output);
 
  private:

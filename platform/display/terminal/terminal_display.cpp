@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/display/real_clock.h"
@@ -49,7 +50,8 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open() {
     close(tty_fd);
     return nullptr;
   }
-  return std::make_unique<TerminalDisplay>(tty_fd, found, EnvironmentOfThisProcess());
+  return std::make_unique<TerminalDisplay>(tty_fd, found, EnvironmentOfThisProcess(),
+                                           AnswerWaitsFor(std::getenv(kAnswerWaitVariable)));
 }
 
 TerminalDisplay::TerminalDisplay(int tty_fd, const termios& found_settings, TerminalCapabilities capabilities)
@@ -57,19 +59,21 @@ TerminalDisplay::TerminalDisplay(int tty_fd, const termios& found_settings, Term
       found_settings_(found_settings),
       raw_settings_(RawSettings(found_settings)),
       output_(tty_fd),
-      text_renderer_(capabilities_),
-      graphics_renderer_(capabilities_) {
+      text_presenter_(capabilities_),
+      graphics_presenter_(capabilities_) {
   TakeOver();
   UseCapabilities(capabilities);
 }
 
-TerminalDisplay::TerminalDisplay(int tty_fd, const termios& found_settings, const TerminalEnvironment& environment)
+TerminalDisplay::TerminalDisplay(int tty_fd, const termios& found_settings, const TerminalEnvironment& environment,
+                                 const AnswerWaits& waits)
     : tty_fd_(tty_fd),
       found_settings_(found_settings),
       raw_settings_(RawSettings(found_settings)),
       output_(tty_fd),
-      text_renderer_(capabilities_),
-      graphics_renderer_(capabilities_) {
+      text_presenter_(capabilities_),
+      graphics_presenter_(capabilities_),
+      answer_waits_(waits) {
   TakeOver();
   UseCapabilities(JudgeCapabilities(environment, AskTerminal(environment)));
 }
@@ -94,7 +98,7 @@ TerminalAnswers TerminalDisplay::AskTerminal(const TerminalEnvironment& environm
   output_.Append(batch);
   queries_sent_ns_ = NowNs();
   answers_outstanding_ = true;
-  ReadAnswers(queries_sent_ns_ + kQueryAnswerWaitNs, answers);
+  ReadAnswers(queries_sent_ns_ + answer_waits_.start_up_ns, answers);
   return answers;
 }
 
@@ -139,8 +143,8 @@ void TerminalDisplay::SortEvents(int64_t now_ns, KeyQueue& keys, TerminalAnswers
 
 void TerminalDisplay::UseCapabilities(const TerminalCapabilities& capabilities) {
   capabilities_ = capabilities;
-  text_renderer_ = TextRenderer(capabilities_);
-  graphics_renderer_ = GraphicsRenderer(capabilities_);
+  text_presenter_ = TerminalTextPresenter(capabilities_);
+  graphics_presenter_ = TerminalGraphicsPresenter(capabilities_);
   decoder_.SetAltSetsEighthBit(capabilities_.alt_sets_eighth_bit);
   // The way back knows the modes before they are changed.
   UpdateEmergencyRestore(restore_place_, true);
@@ -187,13 +191,13 @@ EndRequest TerminalDisplay::TakeSignals() {
     AppendKeyboardModes(bytes, capabilities_);
     if (graphics_screen_open_) AppendEnterGraphics(bytes);
     output_.Append(bytes);
-    text_renderer_.Invalidate();
+    text_presenter_.Invalidate();
     text_whole_needed_ = true;
     graphics_whole_needed_ = true;
   }
   if (TakeWindowSizeChange()) {
     size_ = ReadTerminalSize(tty_fd_);
-    text_renderer_.Invalidate();
+    text_presenter_.Invalidate();
     text_whole_needed_ = true;
     graphics_whole_needed_ = true;
   }
@@ -251,15 +255,15 @@ void TerminalDisplay::DrawFrame(const VideoState& video, int64_t now_ns) {
   if (!ShowsGraphics(video)) {
     text_whole_needed_ = false;
     shown_text_generation_ = video.text_generation;
-    if (text_renderer_.Render(video, size_, bytes)) output_.Append(bytes);
+    if (text_presenter_.Present(video, size_, bytes)) output_.Append(bytes);
     UpdateEmergencyRestore(HandBackPlaceFor(video, size_));
   } else {
     frame_palette_ = video.palette;
     // A flash of the background that ended between frames still gets one frame.
     frame_palette_[0] = flash_.BackgroundForFrame(video.palette[0]);
-    if (graphics_whole_needed_) graphics_renderer_.Invalidate();
+    if (graphics_whole_needed_) graphics_presenter_.Invalidate();
     graphics_whole_needed_ = false;
-    if (graphics_renderer_.Render(video, frame_palette_, size_, bytes)) {
+    if (graphics_presenter_.Present(video, frame_palette_, size_, bytes)) {
       output_.Append(bytes);
       ++graphics_frames_written_;
     }
@@ -351,7 +355,7 @@ void TerminalDisplay::CloseGraphicsScreen() {
   output_.Append(bytes);
   graphics_screen_open_ = false;
   // The main screen may have been resized or reflowed meanwhile: write it anew.
-  text_renderer_.Invalidate();
+  text_presenter_.Invalidate();
   text_whole_needed_ = true;
   pacing_.Restart();
   UpdateEmergencyRestore(restore_place_);
@@ -367,16 +371,16 @@ void TerminalDisplay::Shutdown(const VideoState& video) {
     AppendEndOfPicture(bytes, graphics_screen_open_, capabilities_);
     if (graphics_screen_open_) {
       graphics_screen_open_ = false;
-      text_renderer_.Invalidate();
+      text_presenter_.Invalidate();
     }
     // The last text page stays on the screen, cut to the terminal's size if need be.
-    text_renderer_.Render(video, size_, bytes, true);
+    text_presenter_.Present(video, size_, bytes, true);
     AppendGiveBack(bytes, HandBackPlaceFor(video, size_), capabilities_);
     output_.Append(bytes);
     output_.Drain(kFinalDrainLimitMs);
     if (answers_outstanding_) {
       TerminalAnswers late;
-      ReadAnswers(queries_sent_ns_ + kLateAnswerWaitNs, late);
+      ReadAnswers(queries_sent_ns_ + answer_waits_.before_hand_back_ns, late);
     }
   }
   ApplySettings(tty_fd_, found_settings_);

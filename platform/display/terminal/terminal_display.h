@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/display.h"
 #include "platform/display/background_flash.h"
+#include "platform/display/display.h"
 #include "platform/display/terminal/frame_pacing.h"
-#include "platform/display/terminal/graphics_renderer.h"
 #include "platform/display/terminal/key_decoder.h"
 #include "platform/display/terminal/output_queue.h"
 #include "platform/display/terminal/screen_handover.h"
 #include "platform/display/terminal/terminal_capabilities.h"
+#include "platform/display/terminal/terminal_graphics_presenter.h"
+#include "platform/display/terminal/terminal_query.h"
 #include "platform/display/terminal/terminal_size.h"
-#include "platform/display/terminal/text_renderer.h"
+#include "platform/display/terminal/terminal_text_presenter.h"
 #include "platform/runtime/termination_signals.h"
 
 namespace platform {
@@ -35,18 +36,16 @@ struct TerminalOutputStatistics {
 class TerminalDisplay : public Display {
  public:
   // The fewest nanoseconds between two frames, of the text page or the picture: at most 30 a second.
-  static constexpr int64_t kFrameIntervalNs = 1'000'000'000 / 30;
-  // How long the end waits for answers to the start-up queries that are still to come, counted from the queries: a
-  // terminal that answers after its settings are back would echo the answers to the screen.
-  static constexpr int64_t kLateAnswerWaitNs = 500'000'000;
-  // Opens the controlling terminal and takes it over, asking it what its environment leaves open; nullptr when the
-  // process has none.
+  static constexpr int64_t kFramePeriodNs = 1'000'000'000 / 30;
+  // Opens the controlling terminal and takes it over, asking it what its environment leaves open, as long as
+  // kAnswerWaitVariable says; nullptr when the process has none.
   static std::unique_ptr<TerminalDisplay> Open();
   // Takes over `tty_fd`, a non-blocking terminal found with `found_settings`, known to have `capabilities`.
   TerminalDisplay(int tty_fd, const termios& found_settings, TerminalCapabilities capabilities);
-  // Takes over `tty_fd` likewise and asks the terminal what `environment` leaves open, waiting at most
-  // kQueryAnswerWaitNs for the answers.
-  TerminalDisplay(int tty_fd, const termios& found_settings, const TerminalEnvironment& environment);
+  // Takes over `tty_fd` likewise and asks the terminal what `environment` leaves open, waiting for the answers at
+  // most as long as `waits` says.
+  TerminalDisplay(int tty_fd, const termios& found_settings, const TerminalEnvironment& environment,
+                  const AnswerWaits& waits = AnswerWaits{});
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -64,7 +63,7 @@ class TerminalDisplay : public Display {
   // What the display judged the terminal to have.
   const TerminalCapabilities& Capabilities() const { return capabilities_; }
   // For benchmarks: writes the picture in `encoding` from the next frame on.
-  void SetGraphicsEncoding(GraphicsEncoding encoding) { graphics_renderer_.SetEncoding(encoding); }
+  void SetGraphicsEncoding(GraphicsEncoding encoding) { graphics_presenter_.SetEncoding(encoding); }
 
  private:
   // Raw settings, signal handlers and input modes: what every way of opening does first.
@@ -76,7 +75,7 @@ class TerminalDisplay : public Display {
   void ReadAnswers(int64_t deadline_ns, TerminalAnswers& answers);
   // Decodes what the terminal sent: keys to `keys`, answers to `answers`; notes when the answers are complete.
   void SortEvents(int64_t now_ns, KeyQueue& keys, TerminalAnswers& answers);
-  // Makes `capabilities` the terminal's: renderers and key decoder built for them, the keyboard modes set.
+  // Makes `capabilities` the terminal's: presenters and key decoder built for them, the keyboard modes set.
   void UseCapabilities(const TerminalCapabilities& capabilities);
   // Waits until `deadline_ns`, or with a negative deadline until a key is typed.
   EndRequest Wait(const VideoState& video, int64_t deadline_ns, KeyQueue& keys);
@@ -105,10 +104,10 @@ class TerminalDisplay : public Display {
   TerminalSize size_;
   OutputQueue output_;
   KeyDecoder decoder_;
-  TextRenderer text_renderer_;
-  GraphicsRenderer graphics_renderer_;
+  TerminalTextPresenter text_presenter_;
+  TerminalGraphicsPresenter graphics_presenter_;
 
-  FramePacing pacing_{kFrameIntervalNs};
+  FramePacing pacing_{kFramePeriodNs};
   BackgroundFlash flash_;
 
   bool graphics_screen_open_ = false;
@@ -127,6 +126,7 @@ class TerminalDisplay : public Display {
   // The start-up queries are out and their last answer has not come yet.
   bool answers_outstanding_ = false;
   int64_t queries_sent_ns_ = 0;
+  AnswerWaits answer_waits_;
   KeyQueue early_keys_;                // typed while the start-up waited for answers
   std::vector<TerminalEvent> events_;  // the events being sorted, kept to reuse their storage
   uint64_t graphics_frames_written_ = 0;

@@ -4,6 +4,8 @@
 // device attributes last.
 #include "platform/display/terminal/terminal_query.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -175,6 +177,19 @@ void TakeAnswer(const TerminalReport& report, TerminalAnswers& answers) {
     default:
       break;
   }
+}
+
+AnswerWaits AnswerWaitsFor(const char* start_up_wait_ms) {
+  constexpr long kLongestWaitMs = 60'000;
+  AnswerWaits waits;
+  if (start_up_wait_ms == nullptr || *start_up_wait_ms < '0' || *start_up_wait_ms > '9') return waits;
+  char* end = nullptr;
+  errno = 0;
+  const long wait_ms = std::strtol(start_up_wait_ms, &end, 10);
+  if (*end != '\0' || errno != 0 || wait_ms > kLongestWaitMs) return waits;
+  waits.start_up_ns = static_cast<int64_t>(wait_ms) * 1'000'000;
+  waits.before_hand_back_ns = std::max(waits.before_hand_back_ns, waits.start_up_ns);
+  return waits;
 }
 
 }  // namespace platform

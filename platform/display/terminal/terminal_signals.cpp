@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 #include "platform/runtime/signal_takeover.h"
 #include "platform/signal_wake.h"
@@ -17,8 +18,26 @@
 namespace platform {
 namespace {
 
-constexpr std::array<int, 4> kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-constexpr std::array<int, 6> kHandledSignals = {SIGWINCH, SIGTSTP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Crashes, and the signals that the kernel or the C library raise for faults: their default ends the process, and
+// they are taken whatever was there.
+constexpr std::array<int, 7> kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// The other signals whose default ends the process, but the termination signals, which end the program through its
+// own end (platform/runtime/termination_signals): taken only from their default, so that a handler found (a
+// profiler's SIGPROF) stays.
+constexpr int kOtherEndingSignals[] = {
+    SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// The window size, the stop, the crashes, the others and the real-time signals at most.
+constexpr size_t kMostHandledSignals = 2 + kCrashSignals.size() + std::size(kOtherEndingSignals) + 33;
 
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 std::atomic<bool> window_size_changed{false};
@@ -29,13 +48,14 @@ int restore_tty_fd = -1;
 termios restore_settings{};
 char restore_bytes[256];
 size_t restore_byte_count = 0;
-std::array<TakenSignal, kHandledSignals.size()> taken_signals{};
+std::array<TakenSignal, kMostHandledSignals> taken_signals{};
+size_t taken_signal_count = 0;
 bool installed = false;
 
 void BlockHandledSignals(sigset_t& previous) {
   sigset_t blocked;
   sigemptyset(&blocked);
-  for (int signal_number : kHandledSignals) sigaddset(&blocked, signal_number);
+  for (size_t slot = 0; slot < taken_signal_count; ++slot) sigaddset(&blocked, taken_signals[slot].signal_number);
   sigprocmask(SIG_BLOCK, &blocked, &previous);
 }
 
@@ -72,10 +92,26 @@ void OnStop(int) {
   errno = saved_errno;
 }
 
-void OnCrash(int signal_number) {
+void OnEndingSignal(int signal_number) {
   GiveTerminalBack();
   // The handler was reset to the default on entry; dying by the same signal tells the shell what happened.
   raise(signal_number);
+}
+
+TakenSignal TakeEndingSignal(int signal_number) {
+  return TakeSignal(signal_number, OnEndingSignal, SA_RESETHAND | SA_NODEFER);
+}
+
+// Takes `signal_number` when its disposition is the default; otherwise leaves it as found (ignored, or handled by
+// someone else).
+TakenSignal TakeEndingSignalFromDefault(int signal_number) {
+  struct sigaction found {};
+  if (sigaction(signal_number, nullptr, &found) != 0 || found.sa_handler != SIG_DFL) {
+    TakenSignal left;
+    left.signal_number = signal_number;
+    return left;
+  }
+  return TakeEndingSignal(signal_number);
 }
 
 }  // namespace
@@ -88,15 +124,19 @@ void InstallTerminalSignalHandlers(int tty_fd, const termios& found_settings) {
   size_t slot = 0;
   taken_signals[slot++] = TakeSignal(SIGWINCH, OnWindowSizeChange, SA_RESTART);
   taken_signals[slot++] = TakeSignal(SIGTSTP, OnStop, SA_RESTART);
-  for (int signal_number : kCrashSignals) {
-    taken_signals[slot++] = TakeSignal(signal_number, OnCrash, SA_RESETHAND | SA_NODEFER);
+  for (int signal_number : kCrashSignals) taken_signals[slot++] = TakeEndingSignal(signal_number);
+  for (int signal_number : kOtherEndingSignals) taken_signals[slot++] = TakeEndingSignalFromDefault(signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX && slot < taken_signals.size(); ++signal_number) {
+    taken_signals[slot++] = TakeEndingSignalFromDefault(signal_number);
   }
+  taken_signal_count = slot;
   installed = true;
 }
 
 void RestoreFoundSignalHandlers() {
   if (!installed) return;
-  for (TakenSignal& signal : taken_signals) GiveSignalBack(signal);
+  for (size_t slot = 0; slot < taken_signal_count; ++slot) GiveSignalBack(taken_signals[slot]);
+  taken_signal_count = 0;
   installed = false;
   restore_tty_fd = -1;
 }

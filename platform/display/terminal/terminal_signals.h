@@ -1,7 +1,8 @@
 // The signals that concern the terminal alone, on top of the termination
 // signals every display catches: window size changes, stop and continue,
-// and crashes. Handlers only set flags, wake the display, or put the
-// terminal back with async-signal-safe calls.
+// and crashes and every other signal whose default ends the process. Handlers
+// only set flags, wake the display, or put the terminal back with
+// async-signal-safe calls.
 #pragma once
 
 #include <termios.h>

@@ -1,16 +1,18 @@
 // Brings a window's picture of the 256-colour framebuffer up to date by
 // painting only what changed straight into the window: a palette change as
-// one request for every box of that index, a plot as its own box. When that
-// would cost more than repainting the whole picture, it says so instead.
+// one request for every rectangle of that index, a plot as its own rectangle.
+// When that would cost more than repainting the whole picture, it says so
+// instead.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "platform/display/picture_change_reader.h"
 #include "platform/display/render/scaler.h"
 #include "platform/display/window/direct_canvas.h"
-#include "platform/display/window/indexed_screen_boxes.h"
+#include "platform/display/window/indexed_screen_rects.h"
 #include "platform/video_state.h"
 
 namespace platform {
@@ -25,10 +27,11 @@ struct DirectDrawingCosts {
   static constexpr double kRectanglePixels = 27;
   static constexpr double kFilledPixelPixels = 0.65;
 
-  // Painting `box_count` boxes of `box_pixels` window pixels each in `request_count` requests; `points`: 1x1 boxes.
-  static double Painting(double request_count, double box_count, double box_pixels, bool points) {
-    const double box = points ? kPointPixels : kRectanglePixels + box_pixels * kFilledPixelPixels;
-    return request_count * kRequestPixels + box_count * box;
+  // Painting `rect_count` rectangles of `rect_pixels` window pixels each in `request_count` requests; `points`: 1x1
+  // rectangles.
+  static double Painting(double request_count, double rect_count, double rect_pixels, bool points) {
+    const double rect = points ? kPointPixels : kRectanglePixels + rect_pixels * kFilledPixelPixels;
+    return request_count * kRequestPixels + rect_count * rect;
   }
   // Repainting and pushing a picture of `picture_pixels` window pixels.
   static double WholeRepaint(double picture_pixels) { return picture_pixels; }
@@ -42,11 +45,11 @@ class DirectPresenter {
     kRepaintWhole,  // nothing went through the canvas: the caller must repaint the whole picture
   };
 
-  // True when `layout` can be drawn box by box.
-  static bool CanDraw(const PictureLayout& layout) { return IndexedScreenBoxes::Representable(layout); }
+  // True when `layout` can be drawn rectangle by rectangle.
+  static bool CanDraw(const PictureLayout& layout) { return IndexedScreenRects::Representable(layout); }
 
   // Forgets what the window shows, so the next Present asks for a whole repaint.
-  void Invalidate() { valid_ = false; }
+  void Invalidate() { changes_.Invalidate(); }
 
   // Brings the window up to `video` laid out by `layout` (one CanDraw accepts, the same since the last Invalidate):
   // paints the changes through `canvas`, or asks for a whole repaint when that is cheaper, when the picture was
@@ -59,8 +62,8 @@ class DirectPresenter {
   // of the video state's palette.
   Outcome Present(const VideoState& video, const Palette& palette, const PictureLayout& layout, DirectCanvas* canvas);
 
-  // The boxes of every pixel of each index, as the window shows them.
-  const IndexedScreenBoxes& Boxes() const { return boxes_; }
+  // The rectangles of every pixel of each index, as the window shows them.
+  const IndexedScreenRects& Rects() const { return rects_; }
 
  private:
   void Rebuild(const VideoState& video, const Palette& palette, const PictureLayout& layout);
@@ -68,20 +71,15 @@ class DirectPresenter {
   bool PaintingCheaper(const PictureLayout& layout) const;
   void Paint(DirectCanvas& canvas);
 
-  bool valid_ = false;
-  int width_ = 0;
-  int height_ = 0;
-  uint64_t seen_plot_count_ = 0;
-  uint64_t seen_picture_epoch_ = 0;
-  Palette shown_palette_{};
-  IndexedScreenBoxes boxes_;
+  PictureChangeReader changes_;
+  IndexedScreenRects rects_;
   // The changes of one present: source pixels plotted with a new index, and indices with a new colour.
   std::vector<uint32_t> plotted_;
   std::vector<uint8_t> recoloured_;
   std::array<bool, 256> index_recoloured_{};
-  // Room for the plotted boxes of one present, kept between presents.
-  std::vector<std::pair<uint8_t, ScreenBox>> plotted_boxes_;
-  std::vector<ScreenBox> run_;
+  // Room for the plotted rectangles of one present, kept between presents.
+  std::vector<std::pair<uint8_t, ScreenRect>> plotted_rects_;
+  std::vector<ScreenRect> run_;
 };
 
 }  // namespace platform

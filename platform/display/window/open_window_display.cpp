@@ -9,13 +9,17 @@
 #include <cstring>
 
 #include "platform/display/real_clock.h"
-#include "platform/display/window/display_connection.h"
 #include "platform/display/window/idle_inhibit.h"
+#include "platform/display/window/wayland/compositor_check.h"
 #include "platform/display/window/window_display.h"
 #include "platform/display/window/window_opening_steps.h"
+#include "platform/display/window/x11/x11_connection.h"
 
 namespace platform {
 namespace {
+
+// How long a compositor may take to answer a round trip before its socket counts as no compositor's.
+constexpr int kLongestCompositorAnswerMs = 1000;
 
 bool Named(const char* variable) {
   const char* value = std::getenv(variable);
@@ -35,6 +39,27 @@ const char* DesktopVideoDrivers() {
   if (wayland) return "wayland";
   if (x11) return "x11";
   return nullptr;
+}
+
+// Checks that the Wayland socket that SDL would be given holds a compositor, when SDL would try one. If not, SDL is
+// left X11 where DISPLAY names it too and the socket is noted as passed over; else the check's failure ends the
+// opening (false).
+bool CompositorAnswers(const char*& drivers, WindowOpening& opening) {
+  const char* driver_chosen_by_user = Named("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : nullptr;
+  const char* tried = driver_chosen_by_user != nullptr ? driver_chosen_by_user : drivers;
+  // WAYLAND_SOCKET hands over a connection that only one client may take: SDL.
+  if (!Named("WAYLAND_DISPLAY") || Named("WAYLAND_SOCKET") || std::strstr(tried, "wayland") == nullptr) return true;
+  const CompositorCheck check = CheckCompositor(kLongestCompositorAnswerMs);
+  // A socket that takes no connection fails SDL at once, with its own words.
+  if (check.answered || !check.connected) return true;
+  const std::string failure = "wayland: " + check.failure;
+  if (driver_chosen_by_user == nullptr && Named("DISPLAY")) {
+    drivers = "x11";
+    opening.passed_over = failure;
+    return true;
+  }
+  opening.failure = failure;
+  return false;
 }
 
 bool OnDesktop(const char* driver) {
@@ -78,10 +103,10 @@ WindowOpening DisplayOnPicture(PictureWindow picture, std::unique_ptr<WaylandCon
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return opening;
   }
-  const int display_fd = wayland != nullptr ? wayland->Descriptor() : WatchDisplayConnection(picture.window);
+  const int connection_fd = wayland != nullptr ? wayland->Descriptor() : WatchX11Connection(picture.window);
   UseFineTimerSlack();
   opening.place = place;
-  opening.display = std::make_unique<WindowDisplay>(std::move(picture), std::move(wayland), display_fd, options);
+  opening.display = std::make_unique<WindowDisplay>(std::move(picture), std::move(wayland), connection_fd, options);
   return opening;
 }
 
@@ -95,7 +120,7 @@ std::unique_ptr<Display> OpenWindowDisplay(const WindowDisplayOptions& options, 
   why_not.clear();
   if (DesktopVideoDrivers() == nullptr) return nullptr;
   WindowOpening opening = OpenOwnWindowDisplay(options);
-  why_not = opening.failure;
+  why_not = opening.display ? opening.passed_over : opening.failure;
   return std::move(opening.display);
 }
 
@@ -106,17 +131,23 @@ WindowOpening OpenOwnWindowDisplay(const WindowDisplayOptions& options) {
     opening.failure = "no desktop display (DISPLAY or WAYLAND_DISPLAY)";
     return opening;
   }
-  if (!StartDesktopVideo(drivers, options, opening.failure)) return opening;
+  if (!CompositorAnswers(drivers, opening)) return opening;
+  if (!StartDesktopVideo(drivers, options, opening.failure)) {
+    if (!opening.passed_over.empty()) opening.failure = opening.passed_over + "; " + opening.failure;
+    return opening;
+  }
 
   std::string error;
   std::unique_ptr<WaylandConnection> wayland;
   PictureWindow picture = OpenPictureWindow(options.canvas, wayland, error);
   WindowPlace place;
   SDL_Rect bounds{};
-  if (picture.window != nullptr && SDL_GetDisplayBounds(picture.display_index, &bounds) == 0) {
+  if (picture.window != nullptr && SDL_GetDisplayBounds(picture.monitor_index, &bounds) == 0) {
     place = WindowPlace{0, bounds.x, bounds.y, bounds.w, bounds.h};
   }
+  std::string passed_over = std::move(opening.passed_over);
   opening = DisplayOnPicture(std::move(picture), std::move(wayland), place, options, error);
+  opening.passed_over = std::move(passed_over);
   if (!opening.display) return opening;
   SDL_ShowCursor(SDL_DISABLE);
   if (options.input == WindowInput::kKeys) SDL_StartTextInput();

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "platform/display/window/x11/foreign_window.h"
+
 namespace platform {
 namespace {
 
@@ -13,25 +15,25 @@ constexpr char kTitle[] = "Dazzle Beads";
 // How long the compositor may take to show a new window before the program goes on without knowing its output.
 constexpr int kLongestFirstFrameWaitMs = 1000;
 
-// The display that holds the pointer, or the primary (SDL's first) when that cannot be known.
-int PointerDisplay() {
+// The monitor that holds the pointer, or the primary (SDL's first) when that cannot be known.
+int PointerMonitor() {
   int x = 0;
   int y = 0;
   SDL_GetGlobalMouseState(&x, &y);
   const SDL_Point pointer{x, y};
-  for (int display_index = 0; display_index < SDL_GetNumVideoDisplays(); ++display_index) {
+  for (int monitor_index = 0; monitor_index < SDL_GetNumVideoDisplays(); ++monitor_index) {
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(display_index, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds)) return display_index;
+    if (SDL_GetDisplayBounds(monitor_index, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds)) return monitor_index;
   }
   return 0;
 }
 
-SDL_Window* OpenFullScreen(int display_index) {
+SDL_Window* OpenFullScreen(int monitor_index) {
   SDL_Rect bounds{};
-  if (SDL_GetDisplayBounds(display_index, &bounds) != 0) return nullptr;
-  // Without a window manager a smaller window would stay small, so ask for the display's size.
-  return SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(display_index),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display_index), bounds.w, bounds.h,
+  if (SDL_GetDisplayBounds(monitor_index, &bounds) != 0) return nullptr;
+  // Without a window manager a smaller window would stay small, so ask for the monitor's size.
+  return SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(monitor_index),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(monitor_index), bounds.w, bounds.h,
                           SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
@@ -46,8 +48,8 @@ PictureWindow OpenPictureWindow(WindowCanvasChoice choice, std::unique_ptr<Wayla
     SDL_GetDisplayBounds(0, &bounds);
     picture.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, bounds.w, bounds.h, 0);
   } else {
-    picture.display_index = PointerDisplay();
-    picture.window = OpenFullScreen(picture.display_index);
+    picture.monitor_index = PointerMonitor();
+    picture.window = OpenFullScreen(picture.monitor_index);
   }
   if (picture.window == nullptr) {
     why_not = SDL_GetError();
@@ -60,10 +62,12 @@ PictureWindow OpenPictureWindow(WindowCanvasChoice choice, std::unique_ptr<Wayla
     picture.window = nullptr;
     return picture;
   }
+  // Only now: a renderer may have made the X window anew for its visual, destroying the one before.
+  WatchOwnWindow(picture.window);
   if (ask_compositor && wayland != nullptr) {
     picture.canvas->ShowBlack();
     WaitUntilShown(*wayland, picture.window, kLongestFirstFrameWaitMs);
-    picture.display_index = SDL_GetWindowDisplayIndex(picture.window);
+    picture.monitor_index = SDL_GetWindowDisplayIndex(picture.window);
     SDL_SetWindowFullscreen(picture.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   return picture;

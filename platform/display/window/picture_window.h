@@ -1,4 +1,4 @@
-// Opening the window that shows the picture, full-screen on the display the
+// Opening the window that shows the picture, full-screen on the monitor the
 // user is at: under X11 the one holding the pointer, under Wayland the output
 // the compositor gives a new window (its focused one), else the primary.
 #pragma once
@@ -16,7 +16,7 @@ namespace platform {
 struct PictureWindow {
   SDL_Window* window = nullptr;
   std::unique_ptr<WindowCanvas> canvas;
-  int display_index = 0;  // SDL's index of the display it covers
+  int monitor_index = 0;  // SDL's display index of the monitor it covers
   // Another program made the window (a screen saver's): it stays where it is, with no black windows beside it.
   bool foreign = false;
 };

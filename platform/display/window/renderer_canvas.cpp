@@ -1,8 +1,8 @@
 // The renderer canvas. A locked streaming texture need not keep its old
-// pixels and unlocking all of it would upload the whole picture, so the
-// picture is kept in memory and only the changed rectangles are uploaded.
-// The window's back buffer keeps nothing between presents: each frame clears
-// it and scales the whole texture in again.
+// pixels and unlocking all of it would upload the whole window, so the
+// scaled picture is kept in memory and only the changed rectangles are
+// uploaded. The window's back buffer keeps nothing between presents: each
+// frame copies the whole texture in again, one to one.
 #include "platform/display/window/renderer_canvas.h"
 
 #include "platform/display/render/picture_blit.h"
@@ -26,27 +26,29 @@ bool RendererCanvas::MakeTexture(int width, int height) {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (texture_ == nullptr) return false;
-  // Sharp pixels: each window pixel shows the picture pixel under its centre.
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   pixels_.assign(static_cast<size_t>(width) * height, 0);
   surface_ = PixelSurface{pixels_.data(), width, height, width, kTextureFormat};
-  // The texture holds the picture one to one; the renderer does the scaling.
-  layout_ = PictureLayout{};
-  layout_.source_width = width;
-  layout_.source_height = height;
-  layout_.rect = ScreenRect{0, 0, width, height};
-  layout_.columns = ScaleAxis(width, 0, width);
-  layout_.rows = ScaleAxis(height, 0, height);
   return true;
 }
 
 bool RendererCanvas::BeginFrame(int source_width, int source_height) {
   fresh_ = false;
-  if (source_width <= 0 || source_height <= 0) return false;
-  if (texture_ == nullptr || source_width != surface_.width || source_height != surface_.height) {
-    if (!MakeTexture(source_width, source_height)) return false;
+  int window_width = 0;
+  int window_height = 0;
+  if (source_width <= 0 || source_height <= 0 ||
+      SDL_GetRendererOutputSize(renderer_, &window_width, &window_height) != 0 || window_width <= 0 ||
+      window_height <= 0) {
+    return false;
+  }
+  if (texture_ == nullptr || window_width != surface_.width || window_height != surface_.height) {
+    if (!MakeTexture(window_width, window_height)) return false;
     fresh_ = true;
   }
+  if (fresh_ || source_width != layout_.source_width || source_height != layout_.source_height) {
+    layout_ = LayOutPicture(source_width, source_height, surface_.width, surface_.height);
+    fresh_ = true;
+  }
+  if (fresh_) ClearSurface(surface_);
   return true;
 }
 
@@ -60,13 +62,7 @@ void RendererCanvas::EndFrame(DirtyTiles& changed) {
   }
   if (!picture_changed && !frame_owed_) return;
   frame_owed_ = false;
-  int window_width = 0;
-  int window_height = 0;
-  SDL_GetRendererOutputSize(renderer_, &window_width, &window_height);
-  const SDL_Rect picture = SdlRect(FitPicture(surface_.width, surface_.height, window_width, window_height));
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
 

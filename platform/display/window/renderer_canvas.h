@@ -1,7 +1,9 @@
 // Presenting through an SDL renderer, for windows that SDL offers no surface
-// of their own (Wayland): the presenters draw the picture at its own size into
-// memory, the changed tiles go into a streaming texture of that size, and the
-// renderer scales the texture into the 4:3 rectangle on black.
+// of their own (a 30-bit X screen, Wayland without shared memory): the
+// presenters draw the picture scaled to the window into memory, as into a
+// window surface, the changed tiles go into a streaming texture of the
+// window's size, and the renderer copies it in one to one, so the picture
+// looks the same as through the window's own framebuffer.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +33,7 @@ class RendererCanvas : public WindowCanvas {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
-  std::vector<uint32_t> pixels_;  // the picture at its own size, as the texture holds it
+  std::vector<uint32_t> pixels_;  // the window's picture, as the texture holds it
   bool frame_owed_ = true;
 };
 

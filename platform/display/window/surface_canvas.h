@@ -1,7 +1,12 @@
 // The window's own framebuffer as SDL offers it (X11's shared-memory image):
 // the presenters draw the scaled picture straight into it and only the
-// changed rectangles are pushed to the window.
+// changed rectangles are pushed to the window. A framebuffer that is not 32
+// bits a pixel of 8-bit channels (15- and 16-bit screens) gets the picture
+// drawn into memory beside it, and the changed rectangles converted into it.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/display/window/window_canvas.h"
 
@@ -10,6 +15,9 @@ namespace platform {
 class SurfaceCanvas : public WindowCanvas {
  public:
   explicit SurfaceCanvas(SDL_Window* window) : window_(window) {}
+
+  // True when the presenters can draw into `surface`, straight or through a converted copy.
+  static bool CanDrawInto(const SDL_Surface* surface);
 
   bool BeginFrame(int source_width, int source_height) override;
   void EndFrame(DirtyTiles& changed) override;
@@ -20,11 +28,15 @@ class SurfaceCanvas : public WindowCanvas {
 
  private:
   void TakeSurface(SDL_Surface* surface);
+  // Converts the rectangles of the picture in memory into the window's surface; false when it could not be locked.
+  bool ConvertIntoSurface(const std::vector<ScreenRect>& rects);
 
   SDL_Window* window_;
   SDL_Surface* locked_ = nullptr;
-  bool stale_ = true;     // the surface must be taken again (a resize, a failed push)
-  bool exposed_ = false;  // the window must be pushed whole
+  const void* taken_pixels_ = nullptr;       // the window surface's pixels when it was taken
+  std::vector<uint32_t> converted_picture_;  // the picture as 32-bit pixels, when the surface holds others
+  bool stale_ = true;                        // the surface must be taken again (a resize, a failed push)
+  bool exposed_ = false;                     // the window must be pushed whole
 };
 
 }  // namespace platform

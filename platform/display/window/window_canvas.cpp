@@ -17,7 +17,7 @@ std::unique_ptr<WindowCanvas> MakeWindowCanvas(SDL_Window* window, WindowCanvasC
       return std::make_unique<SharedMemoryCanvas>(window, *wayland);
     }
     SDL_Surface* surface = wayland == nullptr ? SDL_GetWindowSurface(window) : nullptr;
-    if (surface != nullptr && surface->format->BytesPerPixel == 4) return std::make_unique<SurfaceCanvas>(window);
+    if (SurfaceCanvas::CanDrawInto(surface)) return std::make_unique<SurfaceCanvas>(window);
   }
   // The presents are paced by the display's wait; a renderer waiting for the refresh would make waits late.
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);

@@ -1,5 +1,5 @@
 // What a window is drawn through: its own framebuffer, or an SDL renderer
-// that scales a texture of the picture's size into it. Either way the
+// that copies a texture of the window's size into it. Either way the
 // presenters get a pixel surface and a layout, and the canvas shows what they
 // marked.
 #pragma once
@@ -12,8 +12,7 @@
 #include "platform/display/render/dirty_tiles.h"
 #include "platform/display/render/pixel_surface.h"
 #include "platform/display/render/scaler.h"
-#include "platform/display/window/open_window_display.h"
-#include "platform/display/window/present_counts.h"
+#include "platform/display/window/window_options.h"
 
 namespace platform {
 
@@ -41,8 +40,10 @@ class WindowCanvas {
   // True when Surface() is the window's own X11 surface, which painting straight into the X window may bypass.
   virtual bool ShowsWindowSurface() const { return false; }
 
-  // Counts the canvas's pushes of the window surface into `counts` from now on; none when null.
-  void CountPushesInto(WindowPresentCounts* counts) { counts_ = counts; }
+  // The pushes of the window surface so far, one SDL_UpdateWindowSurfaceRects each.
+  uint64_t SurfacePushes() const { return surface_pushes_; }
+  // The window pixels in those pushes.
+  uint64_t PushedPixels() const { return pushed_pixels_; }
 
   // After BeginFrame: nothing drawn before was kept (a new surface or picture size), so the presenters must draw the
   // whole picture again onto the black that Surface() now holds.
@@ -56,7 +57,8 @@ class WindowCanvas {
   PixelSurface surface_;
   PictureLayout layout_;
   bool fresh_ = false;
-  WindowPresentCounts* counts_ = nullptr;
+  uint64_t surface_pushes_ = 0;
+  uint64_t pushed_pixels_ = 0;
 };
 
 class WaylandConnection;

@@ -1,26 +1,19 @@
-// Presenting, input and sleeping of the window display. The waits are the
-// one paced wait; the window sleeps in poll() on the display connection and
-// the signal wake pipe against an absolute deadline.
+// Presenting and event routing of the window display. The waits are the one
+// paced wait; the window sleeps on the window system's connection
+// (connection_sleep).
 #include "platform/display/window/window_display.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/display/real_clock.h"
-#include "platform/display/window/display_connection.h"
+#include "platform/display/window/connection_lost.h"
 #include "platform/display/window/x11/foreign_window.h"
-#include "platform/signal_wake.h"
 
 namespace platform {
 namespace {
 
 // The window stays after a normal end, so the farewell or a notice can be read; a key ends it sooner.
 constexpr int64_t kLastScreenShownNs = 3'000'000'000;
-// Without a descriptor to wait on, SDL's waits are cut into slices so signals are noticed; the same slices while a
-// key is held under Wayland, whose key repeat SDL makes only while it is pumped.
-constexpr int kLongestSdlWaitMs = 10;
 // The frame rate when the desktop does not say its own.
 constexpr int kUsualRefreshRateHz = 60;
 
@@ -31,32 +24,19 @@ int64_t FramePeriodNs(SDL_Window* window) {
   return 1'000'000'000 / refresh_rate_hz;
 }
 
-timespec TimespecFromNs(int64_t duration_ns) {
-  timespec result{};
-  result.tv_sec = static_cast<time_t>(duration_ns / 1'000'000'000);
-  result.tv_nsec = static_cast<long>(duration_ns % 1'000'000'000);
-  return result;
-}
-
-bool SignalWakePending() {
-  pollfd wake{SignalWakeReadFd(), POLLIN, 0};
-  return poll(&wake, 1, 0) > 0;
-}
-
 }  // namespace
 
-WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int display_fd,
+WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int connection_fd,
                              const WindowDisplayOptions& options)
     : wayland_(std::move(wayland)),
       picture_(std::move(picture)),
-      display_fd_(display_fd),
+      connection_sleep_(connection_fd),
       options_(options),
       opened_ns_(MonotonicNowNs()),
       idle_inhibit_(std::make_unique<IdleInhibit>(picture_.window, wayland_.get())),
       black_windows_(options.canvas, wayland_.get()),
       pacing_(FramePeriodNs(picture_.window)) {
-  picture_.canvas->CountPushesInto(options_.counts);
-  if (!picture_.foreign) black_windows_.OpenAllBut(picture_.display_index);
+  if (!picture_.foreign) black_windows_.OpenAllBut(picture_.monitor_index);
   StartDirectDrawing();
 }
 
@@ -77,7 +57,7 @@ int64_t WindowDisplay::NowNs() { return MonotonicNowNs(); }
 EndRequest WindowDisplay::PendingEnd() {
   if (const int signal_number = CaughtTerminationSignal(); signal_number != 0)
     return EndRequest{true, 0, signal_number};
-  if (DisplayLost()) return EndRequest{true, kScreenGoneExitCode, 0};
+  if (ConnectionLost()) return EndRequest{true, kScreenGoneExitCode, 0};
   // A screen saver's window destroyed under it is the daemon's way of ending it, as a close is the user's.
   if (close_requested_ || ForeignWindowGone()) return EndRequest{true, 0, 0};
   return {};
@@ -88,11 +68,9 @@ void WindowDisplay::NoteBackgroundFlash(const VideoState& video) {
 }
 
 void WindowDisplay::Present(const VideoState& video) {
-  if (closed_ || DisplayLost() || ForeignWindowGone()) return;
+  if (closed_ || ConnectionLost() || ForeignWindowGone()) return;
   // Flushing requests and pushing the surface can both read events off the connection.
   input_may_wait_ = true;
-  const uint64_t requests_before = x11_window_.connection ? X11RequestsIssued(x11_window_.connection) : 0;
-  const uint64_t drawn_pixels_before = x11_presenter_ ? x11_presenter_->PixelsPainted() : 0;
   const bool text = video.mode == ScreenMode::kText;
   const int width = text ? kTextPictureWidth : video.graphics_width;
   const int height = text ? kTextPictureHeight : video.graphics_height;
@@ -132,16 +110,19 @@ void WindowDisplay::Present(const VideoState& video) {
   shown_plot_count_ = video.plots.plot_count;
   shown_picture_epoch_ = video.plots.whole_picture_epoch;
   canvas.EndFrame(dirty_);
-  if (options_.counts != nullptr) CountPresent(requests_before, drawn_pixels_before);
 }
 
-void WindowDisplay::CountPresent(uint64_t requests_before, uint64_t drawn_pixels_before) {
-  if (x11_window_.connection == nullptr) return;
-  WindowPresentCounts& counts = *options_.counts;
-  const uint64_t requests = X11RequestsIssued(x11_window_.connection) - requests_before;
-  counts.x_requests += requests;
-  if (x11_presenter_) counts.drawn_pixels += x11_presenter_->PixelsPainted() - drawn_pixels_before;
-  if (requests > 0) ++counts.presents;
+WindowPresentCounts WindowDisplay::PresentCounts() const {
+  WindowPresentCounts counts = retired_counts_;
+  if (picture_.canvas != nullptr) {
+    counts.surface_pushes += picture_.canvas->SurfacePushes();
+    counts.pushed_pixels += picture_.canvas->PushedPixels();
+  }
+  if (x11_presenter_) counts.drawn_pixels += x11_presenter_->PixelsPainted();
+  if (x11_window_.connection != nullptr && !ConnectionLost()) {
+    counts.x_requests = X11RequestsIssued(x11_window_.connection);
+  }
+  return counts;
 }
 
 void WindowDisplay::NoteWindowEvent(const SDL_WindowEvent& event) {
@@ -173,27 +154,18 @@ void WindowDisplay::NoteWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
-void WindowDisplay::NoteDisplayEvent(const SDL_DisplayEvent& event) {
+void WindowDisplay::NoteMonitorEvent(const SDL_DisplayEvent& event) {
   // Another program's window stays where that program put it, alone.
   if (picture_.foreign) return;
-  const int display_index = static_cast<int>(event.display);
-  if (event.event == SDL_DISPLAYEVENT_CONNECTED) {
-    if (display_index <= picture_.display_index) ++picture_.display_index;
-    black_windows_.NoteDisplayAdded(display_index, picture_.display_index);
-  } else if (event.event == SDL_DISPLAYEVENT_DISCONNECTED) {
-    black_windows_.NoteDisplayRemoved(display_index);
-    if (display_index < picture_.display_index) {
-      --picture_.display_index;
-    } else if (display_index == picture_.display_index) {
-      ReopenPicture();
-    }
-  }
+  if (black_windows_.NoteMonitorEvent(event, picture_.monitor_index)) ReopenPicture();
 }
 
-// The picture's display went away: the desktop put its window somewhere, perhaps where nobody sees it (sway keeps it
+// The picture's monitor went away: the desktop put its window somewhere, perhaps where nobody sees it (sway keeps it
 // on a hidden workspace behind a black window). So it is opened anew where the user is, as at the start.
 void WindowDisplay::ReopenPicture() {
   const bool idle_held_off = idle_inhibit_->HeldOff();
+  const WindowPresentCounts counts = PresentCounts();
+  retired_counts_ = WindowPresentCounts{counts.surface_pushes, counts.pushed_pixels, counts.drawn_pixels, 0};
   x11_presenter_.reset();
   black_windows_.CloseAll();
   idle_inhibit_.reset();
@@ -203,13 +175,12 @@ void WindowDisplay::ReopenPicture() {
   picture_ = OpenPictureWindow(options_.canvas, wayland_, why_not);
   if (picture_.window == nullptr) {
     // No window can be had any more: the screen is gone as surely as with a lost connection.
-    ReportDisplayLost();
+    ReportConnectionLost();
     return;
   }
-  picture_.canvas->CountPushesInto(options_.counts);
   idle_inhibit_ = std::make_unique<IdleInhibit>(picture_.window, wayland_.get());
   if (idle_held_off) idle_inhibit_->HoldOff();
-  black_windows_.OpenAllBut(picture_.display_index);
+  black_windows_.OpenAllBut(picture_.monitor_index);
   StartDirectDrawing();
   input_may_wait_ = true;
 }
@@ -227,10 +198,10 @@ void WindowDisplay::CollectInput(KeyQueue& keys) {
 }
 
 void WindowDisplay::CollectEvents(KeyQueue& keys) {
-  if (closed_ || DisplayLost()) return;
+  if (closed_ || ConnectionLost()) return;
   const bool client_queue_may_hold_input = input_may_wait_;
   // Without a descriptor SDL waits itself; a key held under Wayland repeats only while SDL is pumped.
-  input_may_wait_ = display_fd_ < 0 || (wayland_ != nullptr && held_keys_.any());
+  input_may_wait_ = connection_sleep_.SdlWaits() || (wayland_ != nullptr && held_keys_.any());
   // SDL's pump reads the connection several times over; a look tells that nothing came, the usual case.
   if (x11_window_.connection != nullptr && !X11EventsWaiting(x11_window_.connection, client_queue_may_hold_input) &&
       SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
@@ -246,9 +217,9 @@ void WindowDisplay::CollectEvents(KeyQueue& keys) {
         NoteWindowEvent(event.window);
         break;
       case SDL_DISPLAYEVENT:
-        // A display came or went: a black window appears or goes.
-        NoteDisplayEvent(event.display);
-        if (DisplayLost()) return;
+        // A monitor came or went: a black window appears or goes.
+        NoteMonitorEvent(event.display);
+        if (ConnectionLost()) return;
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -273,9 +244,9 @@ void WindowDisplay::CollectEvents(KeyQueue& keys) {
         break;
     }
   }
-  // SDL answers a broken Wayland connection with a quit event; it is a lost display, not a close.
+  // SDL answers a broken Wayland connection with a quit event; it is a lost connection, not a close.
   if (wayland_ != nullptr && wayland_->Broken()) {
-    ReportDisplayLost();
+    ReportConnectionLost();
     return;
   }
   if (picture_.foreign) return;
@@ -284,7 +255,7 @@ void WindowDisplay::CollectEvents(KeyQueue& keys) {
 }
 
 bool WindowDisplay::ChangePending(const VideoState& video, int64_t now_ns) {
-  if (closed_ || DisplayLost()) return false;
+  if (closed_ || ConnectionLost()) return false;
   if (picture_.canvas->FrameOwed() || !dirty_.Empty()) return true;
   const bool text = video.mode == ScreenMode::kText;
   if (video.mode != shown_mode_ || (text ? kTextPictureWidth : video.graphics_width) != shown_width_ ||
@@ -302,61 +273,11 @@ int64_t WindowDisplay::NextChangeByItselfNs(const VideoState& video, int64_t now
 }
 
 WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
-  if (closed_ || DisplayLost()) {
+  if (closed_ || ConnectionLost()) {
     if (wake_ns >= 0) SleepUntilNs(wake_ns);
     return Wake::kDeadline;
   }
-  if (display_fd_ < 0) {
-    const int64_t remaining_ns = wake_ns < 0 ? int64_t{kLongestSdlWaitMs} * 1'000'000 : wake_ns - NowNs();
-    const int timeout_ms = static_cast<int>(std::min<int64_t>(remaining_ns / 1'000'000, kLongestSdlWaitMs));
-    if (timeout_ms > 0) {
-      SDL_WaitEventTimeout(nullptr, timeout_ms);
-    } else if (wake_ns >= 0) {
-      SleepUntilNs(wake_ns);
-    }
-    if (SignalWakePending()) {
-      DrainSignalWake();
-      return Wake::kSignal;
-    }
-    return wake_ns >= 0 && NowNs() >= wake_ns ? Wake::kDeadline : Wake::kActivity;
-  }
-  // SDL may have read events off the connection after the last collect (a round trip of its own): poll() on the
-  // descriptor would not see them, so a key would wait for the deadline.
-  if (input_may_wait_) {
-    SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Wake::kActivity;
-  }
-  if (wayland_ != nullptr && !wayland_->PrepareRead()) {
-    input_may_wait_ = true;
-    return Wake::kActivity;
-  }
-  int64_t sleep_until_ns = wake_ns;
-  if (wayland_ != nullptr && held_keys_.any()) {
-    const int64_t repeat_check_ns = NowNs() + int64_t{kLongestSdlWaitMs} * 1'000'000;
-    sleep_until_ns = sleep_until_ns < 0 ? repeat_check_ns : std::min(sleep_until_ns, repeat_check_ns);
-  }
-  pollfd watched[2] = {{display_fd_, POLLIN, 0}, {SignalWakeReadFd(), POLLIN, 0}};
-  timespec timeout{};
-  if (sleep_until_ns >= 0) timeout = TimespecFromNs(std::max<int64_t>(sleep_until_ns - NowNs(), 0));
-  const int ready = ppoll(watched, 2, sleep_until_ns >= 0 ? &timeout : nullptr, nullptr);
-  const int poll_errno = errno;
-  if (wayland_ != nullptr) wayland_->FinishRead(ready > 0 && (watched[0].revents & POLLIN) != 0);
-  if (ready < 0) {
-    input_may_wait_ = true;
-    return poll_errno == EINTR ? Wake::kSignal : Wake::kActivity;
-  }
-  if (watched[1].revents != 0) {
-    DrainSignalWake();
-    return Wake::kSignal;
-  }
-  if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    ReportDisplayLost();
-    return Wake::kActivity;
-  }
-  if (ready == 0 && wake_ns >= 0 && NowNs() >= wake_ns) return Wake::kDeadline;
-  // Input came, or a held key's repeat is due: SDL makes it when pumped.
-  input_may_wait_ = true;
-  return Wake::kActivity;
+  return connection_sleep_.Sleep(wake_ns, wayland_.get(), held_keys_.any(), input_may_wait_);
 }
 
 EndRequest WindowDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
@@ -387,7 +308,7 @@ void WindowDisplay::CloseGraphicsScreen() { HoldOffScreenSaver(false); }
 void WindowDisplay::HoldOffScreenSaver(bool hold) {
   // A show is watched; a text page left waiting for a key must not keep the monitor lit all night.
   // A screen saver's own display never holds it off: the desktop's power saving must still act.
-  if (options_.let_desktop_idle || closed_ || DisplayLost() || idle_inhibit_ == nullptr) return;
+  if (options_.let_desktop_idle || closed_ || ConnectionLost() || idle_inhibit_ == nullptr) return;
   if (hold) {
     idle_inhibit_->HoldOff();
   } else {
@@ -397,6 +318,7 @@ void WindowDisplay::HoldOffScreenSaver(bool hold) {
 
 void WindowDisplay::Shutdown(const VideoState& video) {
   if (closed_) return;
+  NoteProgramEnding();
   HoldOffScreenSaver(false);
   if (options_.keep_last_screen && !PendingEnd().requested) {
     KeyQueue pressed;
@@ -408,11 +330,11 @@ void WindowDisplay::Shutdown(const VideoState& video) {
 void WindowDisplay::Close() {
   if (closed_) return;
   closed_ = true;
-  if (x11_presenter_ && DisplayLost()) x11_presenter_->Abandon();
+  if (x11_presenter_ && ConnectionLost()) x11_presenter_->Abandon();
   x11_presenter_.reset();
   // After a lost connection every call into SDL's video would fail again inside Xlib. A window that another program
   // made stays as it is: SDL neither hides nor destroys a window it did not make.
-  if (DisplayLost()) {
+  if (ConnectionLost()) {
     if (idle_inhibit_ != nullptr) idle_inhibit_->Abandon();
     black_windows_.Abandon();
     static_cast<void>(picture_.canvas.release());
@@ -422,6 +344,9 @@ void WindowDisplay::Close() {
     black_windows_.CloseAll();
     picture_.canvas.reset();
     if (picture_.window != nullptr) SDL_DestroyWindow(picture_.window);
+    // Destroying a window that another client destroyed first fails: the error must come while the program's
+    // handler takes it, before SDL's video ends and gives the errors back to Xlib's handler, which exits.
+    if (ForeignWindowGone() && x11_window_.connection != nullptr) XSync(x11_window_.connection, False);
     wayland_.reset();  // its queue goes once nothing of the program's is left on it
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }

@@ -1,6 +1,6 @@
 // The desktop window display: a full-screen SDL window (or another program's
 // X window) that shows the video state as the VGA did, black windows on the
-// other displays, PC keys from any of them, and real time.
+// other monitors, PC keys from any of them, and real time.
 #pragma once
 
 #include <SDL.h>
@@ -17,12 +17,14 @@
 #include "platform/display/render/graphics_presenter.h"
 #include "platform/display/render/text_page_rasteriser.h"
 #include "platform/display/render/text_presenter.h"
+#include "platform/display/window/connection_sleep.h"
 #include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/key_translation.h"
-#include "platform/display/window/open_window_display.h"
-#include "platform/display/window/output_windows.h"
+#include "platform/display/window/monitor_windows.h"
 #include "platform/display/window/picture_window.h"
+#include "platform/display/window/present_counts.h"
 #include "platform/display/window/wayland/wayland_connection.h"
+#include "platform/display/window/window_options.h"
 #include "platform/display/window/x11/x11_direct_presenter.h"
 #include "platform/runtime/termination_signals.h"
 
@@ -32,8 +34,8 @@ namespace platform {
 class WindowDisplay : public Display, private PacedScreen {
  public:
   // Takes over `picture`, opened full screen, and `wayland`, the desktop's Wayland connection (or nullptr);
-  // `display_fd` is the display connection to wait on, or -1 to let SDL wait.
-  WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int display_fd,
+  // `connection_fd` is the window system's connection to wait on, or -1 to let SDL wait.
+  WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConnection> wayland, int connection_fd,
                 const WindowDisplayOptions& options);
   ~WindowDisplay() override;
 
@@ -45,6 +47,9 @@ class WindowDisplay : public Display, private PacedScreen {
   void CloseGraphicsScreen() override;
   void Shutdown(const VideoState& video) override;
 
+  // What the window sent to the window system so far, for measurements: read when asked, never on a present.
+  WindowPresentCounts PresentCounts() const;
+
  private:
   // What the paced wait asks of the window.
   EndRequest PendingEnd() override;
@@ -55,7 +60,7 @@ class WindowDisplay : public Display, private PacedScreen {
   Wake Sleep(int64_t wake_ns) override;
 
   void NoteWindowEvent(const SDL_WindowEvent& event);
-  void NoteDisplayEvent(const SDL_DisplayEvent& event);
+  void NoteMonitorEvent(const SDL_DisplayEvent& event);
   void ReopenPicture();
   // Paints into the picture's X window directly when it is drawn through its X11 window surface.
   void StartDirectDrawing();
@@ -65,18 +70,17 @@ class WindowDisplay : public Display, private PacedScreen {
   void HoldOffScreenSaver(bool hold);
   // Takes everything the desktop sent so far, whatever the last wake-up was.
   void CollectEvents(KeyQueue& keys);
-  void CountPresent(uint64_t requests_before, uint64_t drawn_pixels_before);
   void Close();
 
   TerminationSignalCatch termination_signals_;
   std::unique_ptr<WaylandConnection> wayland_;
   PictureWindow picture_;
-  int display_fd_;
+  ConnectionSleep connection_sleep_;
   WindowDisplayOptions options_;
   int64_t opened_ns_;
   KeyTranslator key_translator_;
   std::unique_ptr<IdleInhibit> idle_inhibit_;
-  OutputWindows black_windows_;
+  MonitorWindows black_windows_;
   bool close_requested_ = false;
   bool closed_ = false;
   PacedWait pacing_;
@@ -103,6 +107,8 @@ class WindowDisplay : public Display, private PacedScreen {
   uint64_t shown_palette_generation_ = 0;
   uint64_t shown_plot_count_ = 0;
   uint64_t shown_picture_epoch_ = 0;
+  // What the pieces dropped with a reopened picture had sent.
+  WindowPresentCounts retired_counts_;
 };
 
 }  // namespace platform

@@ -100,22 +100,25 @@ struct WindowCase {
   const char* daemon_window;  // XSCREENSAVER_WINDOW, nullptr when unset
   SaverWindow::Kind kind;
   uint64_t window_id;
+  bool started_by_daemon;
   bool error;
 };
 
+// A daemon started the saver when it gave --root or XSCREENSAVER_WINDOW.
 TEST(SaverWindowChoice, WindowIdFirstThenTheDaemonsWindowThenRootOrAWindowOfItsOwn) {
   using K = SaverWindow::Kind;
   const std::vector<WindowCase> cases = {
-      {{}, nullptr, K::kOwnWindow, 0, false},
-      {{}, "", K::kOwnWindow, 0, false},
-      {{}, "0x600003", K::kWindowId, 0x600003, false},
-      {{}, "6291459", K::kWindowId, 6291459, false},
-      {{"--root"}, nullptr, K::kRoot, 0, false},
-      {{"--root"}, "0x600003", K::kWindowId, 0x600003, false},
-      {{"--window-id", "0x500001"}, "0x600003", K::kWindowId, 0x500001, false},
-      {{"--window"}, "0x600003", K::kOwnWindow, 0, false},
-      {{}, "window", K::kOwnWindow, 0, true},
-      {{"--root"}, "0x", K::kOwnWindow, 0, true},
+      {{}, nullptr, K::kOwnWindow, 0, false, false},
+      {{}, "", K::kOwnWindow, 0, false, false},
+      {{}, "0x600003", K::kWindowId, 0x600003, true, false},
+      {{}, "6291459", K::kWindowId, 6291459, true, false},
+      {{"--root"}, nullptr, K::kRoot, 0, true, false},
+      {{"--root"}, "0x600003", K::kWindowId, 0x600003, true, false},
+      {{"--window-id", "0x500001"}, nullptr, K::kWindowId, 0x500001, false, false},
+      {{"--window-id", "0x500001"}, "0x600003", K::kWindowId, 0x500001, true, false},
+      {{"--window"}, "0x600003", K::kOwnWindow, 0, false, false},
+      {{}, "window", K::kOwnWindow, 0, true, true},
+      {{"--root"}, "0x", K::kOwnWindow, 0, true, true},
   };
   for (const WindowCase& line : cases) {
     SCOPED_TRACE(Joined(line.arguments) +
@@ -127,6 +130,7 @@ TEST(SaverWindowChoice, WindowIdFirstThenTheDaemonsWindowThenRootOrAWindowOfItsO
     if (line.error) continue;
     EXPECT_EQ(window.kind, line.kind);
     EXPECT_EQ(window.window_id, line.window_id);
+    EXPECT_EQ(window.started_by_daemon, line.started_by_daemon);
   }
 }
 

@@ -1,8 +1,8 @@
 // The real saver under Xvfb: drawing the sequence from its window's start
 // point in windows a test makes, on the root window and in a window of its
-// own; following a resize; ending on a destroyed window, on signals and on a
-// key in its own window; leaving the X server's screen saver alone; and the
-// wrong command lines that draw nothing.
+// own; following a resize; ending on a destroyed window, on signals, with the
+// daemon that started it and on a key in its own window; leaving the X
+// server's screen saver alone; and the wrong command lines that draw nothing.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -178,6 +178,50 @@ TEST_P(SaverSignals, EndTheSaverByThatSignalLeavingItsWindowAsItWasAndNoProcess)
   EXPECT_TRUE(window.Mapped());
   const Screenshot shot = server.TakeScreenshot();
   EXPECT_FALSE(OnlyBackground(shot, window.Area()));
+}
+
+struct DaemonStart {
+  const char* name;
+  std::vector<std::string> arguments;
+  bool names_the_window;  // XSCREENSAVER_WINDOW names the test's window
+};
+
+void PrintTo(const DaemonStart& start, std::ostream* out) { *out << start.name; }
+
+class SaverStartedByADaemon : public testing::TestWithParam<DaemonStart> {};
+
+INSTANTIATE_TEST_SUITE_P(Daemons, SaverStartedByADaemon,
+                         testing::Values(DaemonStart{"WindowNamedInTheEnvironment", {}, true},
+                                         DaemonStart{"RootWindow", {"--root"}, false}),
+                         [](const testing::TestParamInfo<DaemonStart>& info) { return std::string(info.param.name); });
+
+// A shell plays the daemon that starts the saver and is killed with SIGKILL, which gives it no chance to stop the
+// saver: the saver ends by itself.
+TEST_P(SaverStartedByADaemon, EndsWhenTheDaemonIsKilled) {
+  XServer server({{1024, 768}});
+  ASSERT_TRUE(server.Running());
+  std::optional<TestWindow> window;
+  Box drawn{0, 0, 1024, 768};
+  if (GetParam().names_the_window) {
+    window.emplace(server.DisplayName(), Box{0, 0, 640, 480}, kWindowBackground);
+    drawn = window->Area();
+  }
+  testing_support::Launch daemon;
+  daemon.arguments = {"/bin/sh", "-c", "\"$0\" \"$@\" & wait", DAZZLE_BEADS_SAVER_BINARY};
+  daemon.arguments.insert(daemon.arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  daemon.environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "DISPLAY=" + server.DisplayName()};
+  if (window) daemon.environment.push_back("XSCREENSAVER_WINDOW=" + window->IdText());
+  const pid_t daemon_pid = testing_support::StartProcess(daemon);
+  ASSERT_GT(daemon_pid, 0);
+  std::vector<pid_t> savers;
+  ASSERT_TRUE(WaitFor([&] { return !(savers = testing_support::ChildrenOf(daemon_pid)).empty(); }, 5000));
+  EXPECT_TRUE(WaitForShow(server, ExpectedShow{Mode(drawn.width), 0, drawn}));
+  kill(daemon_pid, SIGKILL);
+  testing_support::WaitFor([&] { return testing_support::ReapIfEnded(daemon_pid).has_value(); }, 5000);
+  EXPECT_TRUE(WaitFor([&] { return testing_support::ProcessEnded(savers[0]); }, 5000))
+      << "the saver outlived its daemon";
+  testing_support::ReapIfEnded(savers[0]);  // adopted by this process, when it takes orphans in
+  testing_support::EndProcessGroup(daemon_pid);
 }
 
 TEST(SaverInAWindow, LeavesTheXServersOwnScreenSaverToComeOn) {

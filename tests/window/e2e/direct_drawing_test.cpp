@@ -14,7 +14,8 @@
 #include "platform/display/vga_colours.h"
 #include "platform/display/window/direct_presenter.h"
 #include "platform/display/window/open_window_display.h"
-#include "platform/display/window/x11/x11_canvas.h"
+#include "platform/display/window/window_display.h"
+#include "platform/display/window/x11/x11_direct_canvas.h"
 #include "tests/render/memory_surface.h"
 #include "tests/support/graphics_changes.h"
 #include "tests/window/e2e/own_x_window.h"
@@ -97,7 +98,7 @@ TEST_P(DirectDrawingOnAnXWindow, EndsEqualToAWholeRepaintAfterPlotsPaletteChange
   const platform::PictureLayout layout = window_testing::StretchedLayout(scene.width, scene.height, scene.picture);
   const OwnXWindow window(session_.DisplayName(), kWindowWidth, kWindowHeight);
   ASSERT_NE(window.Window().connection, nullptr);
-  platform::X11Canvas canvas(window.Window().connection, window.Window().window);
+  platform::X11DirectCanvas canvas(window.Window().connection, window.Window().window);
   ASSERT_TRUE(canvas.Usable());
   std::mt19937 random(11u + scene.picture.width);
   platform::VideoState video;
@@ -135,9 +136,7 @@ class WindowDisplayDrawingDirectly : public ::testing::Test {
     ASSERT_TRUE(session_.ServerRunning()) << "Xvfb did not start";
     setenv("DISPLAY", session_.DisplayName().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
-    platform::WindowDisplayOptions options;
-    options.counts = &counts_;
-    display_ = platform::OpenWindowDisplay(options);
+    display_ = platform::OpenWindowDisplay();
     ASSERT_NE(display_, nullptr);
     std::mt19937 random(21);
     OpenPicture(video_, 1024, 768, random);
@@ -171,7 +170,11 @@ class WindowDisplayDrawingDirectly : public ::testing::Test {
   }
 
   XSession session_;
-  platform::WindowPresentCounts counts_;
+  // What the window display sent so far.
+  platform::WindowPresentCounts Sent() const {
+    return dynamic_cast<const platform::WindowDisplay&>(*display_).PresentCounts();
+  }
+
   std::unique_ptr<platform::Display> display_;
   platform::VideoState video_;
   const platform::PictureLayout layout_ = platform::LayOutPicture(1024, 768, 1280, 1024);
@@ -193,8 +196,8 @@ TEST_F(WindowDisplayDrawingDirectly, AnExposeAfterDirectDrawingRepaintsTheSamePi
   }
   ASSERT_EQ(ShowUntilPictureIsRight(), 0) << "direct drawing did not show the picture";
   // Each step's palette change alone recolours about a thousand pixels.
-  EXPECT_GT(counts_.drawn_pixels, 50u * 1000);
-  const uint64_t pushes_before = counts_.surface_pushes;
+  EXPECT_GT(Sent().drawn_pixels, 50u * 1000);
+  const uint64_t pushes_before = Sent().surface_pushes;
 
   // Another client's white window over the picture, then gone: the display must repaint what it covered.
   {
@@ -205,7 +208,7 @@ TEST_F(WindowDisplayDrawingDirectly, AnExposeAfterDirectDrawingRepaintsTheSamePi
   }
 
   EXPECT_EQ(ShowUntilPictureIsRight(), 0) << "the expose did not repaint the picture";
-  EXPECT_GT(counts_.surface_pushes, pushes_before);
+  EXPECT_GT(Sent().surface_pushes, pushes_before);
 }
 
 }  // namespace

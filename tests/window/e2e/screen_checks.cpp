@@ -6,10 +6,28 @@
 
 namespace window_e2e {
 
-bool WelcomePageShown(const Screenshot& shot) {
-  const Box page = BoundingBoxOf(shot, kMagenta);
+namespace {
+
+// An 8-bit level cut to `bits`, as a screen of that channel width holds it, read back as a screenshot does.
+uint32_t ChannelAtBits(uint32_t level, int bits) {
+  return bits >= 8 ? level : testing_support::EightBitLevel(level >> (8 - bits), bits);
+}
+
+}  // namespace
+
+uint32_t AsShownAtDepth(uint32_t colour, int depth_bits) {
+  const int red_bits = depth_bits == 15 || depth_bits == 16 ? 5 : 8;
+  const int green_bits = depth_bits == 15 ? 5 : depth_bits == 16 ? 6 : 8;
+  return (ChannelAtBits((colour >> 16) & 0xFF, red_bits) << 16) |
+         (ChannelAtBits((colour >> 8) & 0xFF, green_bits) << 8) | ChannelAtBits(colour & 0xFF, red_bits);
+}
+
+bool WelcomePageShown(const Screenshot& shot) { return WelcomePageShownAtDepth(shot, 24); }
+
+bool WelcomePageShownAtDepth(const Screenshot& shot, int depth_bits) {
+  const Box page = BoundingBoxOf(shot, AsShownAtDepth(kMagenta, depth_bits));
   if (page.width < 700 || std::abs(page.width * 3 - page.height * 4) > 8) return false;
-  return CountInside(shot, CellBox(page, 2, 3), kYellow) > 0;
+  return CountInside(shot, CellBox(page, 2, 3), AsShownAtDepth(kYellow, depth_bits)) > 0;
 }
 
 int LitPixels(const Screenshot& shot) {

@@ -26,7 +26,7 @@ void PauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(20))
 
 }  // namespace
 
-XSession::XSession(int width, int height) : server_({{width, height}}) {
+XSession::XSession(int width, int height, int depth_bits) : server_({{width, height}}, depth_bits) {
   char folder[] = "/tmp/dazzle-window-e2e-XXXXXX";
   if (mkdtemp(folder) != nullptr) work_folder_ = folder;
 }
@@ -96,10 +96,9 @@ std::optional<ProgramEnd> XSession::WaitForProgramEnd(int timeout_ms) {
     if (wait4(program_pid_, &status, WNOHANG, &usage) == program_pid_) {
       program_pid_ = -1;
       ProgramEnd end;
-      const long ticks_per_second = sysconf(_SC_CLK_TCK);
-      const long cpu_us = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1'000'000L + usage.ru_utime.tv_usec +
-                          usage.ru_stime.tv_usec;
-      end.cpu_ticks = cpu_us * ticks_per_second / 1'000'000L;
+      const int64_t cpu_us = (int64_t{usage.ru_utime.tv_sec} + usage.ru_stime.tv_sec) * 1'000'000 +
+                             usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+      end.cpu_ns = cpu_us * 1'000;
       end.exited = WIFEXITED(status);
       end.exit_code = end.exited ? WEXITSTATUS(status) : -1;
       end.signal_number = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -124,6 +123,10 @@ void XSession::RequestClose(unsigned long window) {
   XSendEvent(connection, window, False, NoEventMask, &event);
   XSync(connection, False);
   XCloseDisplay(connection);
+}
+
+void XSession::DestroyWindow(unsigned long window) {
+  server_.RunTool({"xdotool", "windowclose", std::to_string(window)});
 }
 
 void XSession::Resize(unsigned long window, int width, int height) {

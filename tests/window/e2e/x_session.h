@@ -36,13 +36,14 @@ struct ProgramEnd {
   bool exited = false;
   int exit_code = -1;
   int signal_number = 0;
-  long cpu_ticks = -1;  // the CPU time the program used in all, in clock ticks
+  int64_t cpu_ns = -1;  // the CPU time the program used in all, every thread's
 };
 
 class XSession {
  public:
-  // Starts Xvfb at width x height x 24 (1280x1024 unless told) on a display number it picks itself.
-  explicit XSession(int width = 1280, int height = 1024);
+  // Starts Xvfb at width x height (1280x1024 unless told), depth_bits deep (24 unless told), on a display number it
+  // picks itself.
+  explicit XSession(int width = 1280, int height = 1024, int depth_bits = 24);
   // Stops the program (if still running) and the X server.
   ~XSession();
 
@@ -64,6 +65,8 @@ class XSession {
   std::optional<ProgramEnd> WaitForProgramEnd(int timeout_ms = 10000);
   // Sends the window manager's close request (WM_DELETE_WINDOW) to `window`.
   void RequestClose(unsigned long window);
+  // Destroys `window` as another client may (xdotool windowclose), without asking its program.
+  void DestroyWindow(unsigned long window);
   // Resizes `window` as a window manager would.
   void Resize(unsigned long window, int width, int height);
   // Sends `signal_number` to the program.

@@ -5,14 +5,12 @@
 #include "platform/display/window/wayland/wayland_connection.h"
 
 #include <SDL_syswm.h>
-#include <poll.h>
 #include <wayland-client.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"
-#include "platform/display/real_clock.h"
+#include "platform/display/window/wayland/compositor_check.h"
 
 namespace platform {
 namespace {
@@ -123,7 +121,7 @@ void WaylandConnection::Abandon() {
 void WaitUntilShown(WaylandConnection& connection, SDL_Window* window, int timeout_ms) {
   wl_surface* sdl_surface = SurfaceOf(window);
   if (sdl_surface == nullptr) return;
-  wl_display* display = connection.Display();
+  wl_display* display = connection.Handle();
   wl_event_queue* queue = connection.OwnQueue();
   wl_surface* surface = OnQueue(sdl_surface, queue);
   bool shown = false;
@@ -131,23 +129,7 @@ void WaitUntilShown(WaylandConnection& connection, SDL_Window* window, int timeo
   wl_callback_add_listener(frame, &kFrameListener, &shown);
   wl_surface_commit(surface);
   wl_proxy_wrapper_destroy(surface);
-  const int64_t deadline_ns = MonotonicNowNs() + int64_t{timeout_ms} * 1'000'000;
-  while (!shown && wl_display_get_error(display) == 0) {
-    if (wl_display_prepare_read_queue(display, queue) != 0) {
-      wl_display_dispatch_queue_pending(display, queue);
-      continue;
-    }
-    wl_display_flush(display);
-    const int64_t remaining_ms = (deadline_ns - MonotonicNowNs()) / 1'000'000;
-    pollfd watched{wl_display_get_fd(display), POLLIN, 0};
-    const int ready = remaining_ms > 0 ? poll(&watched, 1, static_cast<int>(remaining_ms)) : 0;
-    if (ready > 0) {
-      wl_display_read_events(display);
-    } else {
-      wl_display_cancel_read(display);
-      if (ready == 0 || errno != EINTR) break;
-    }
-  }
+  WaitForCallback(display, queue, shown, timeout_ms);
   wl_callback_destroy(frame);
   // What was read for SDL meanwhile (the output the window entered) becomes SDL's knowledge now.
   SDL_PumpEvents();

@@ -44,7 +44,8 @@ class WaylandConnection {
   // Forgets the program's own objects without a word to the compositor, for a connection that is gone.
   void Abandon();
 
-  wl_display* Display() const { return display_; }
+  // The connection as libwayland names it.
+  wl_display* Handle() const { return display_; }
   // The queue the program's own objects live on.
   wl_event_queue* OwnQueue() const { return queue_; }
   // Shared memory for buffers; nullptr when the compositor offers none.

@@ -20,8 +20,11 @@ Window watched_window = None;
 bool watched_window_gone = false;
 XErrorHandler other_errors_handler = nullptr;
 
+// Once the window is gone, SDL's requests for it also name windows it asked the server about it and never learnt
+// (its parent, as it leaves full screen on the way out, is whatever its variable held): those errors are its too.
 bool AboutGoneWindow(const XErrorEvent& error) {
-  return error.resourceid == watched_window && (error.error_code == BadWindow || error.error_code == BadDrawable);
+  const bool about_it = error.resourceid == watched_window || watched_window_gone;
+  return about_it && (error.error_code == BadWindow || error.error_code == BadDrawable);
 }
 
 int OnXError(::Display* connection, XErrorEvent* error) {
@@ -72,7 +75,7 @@ ForeignWindowLookup LookUp(uint64_t window_id, bool root_of_default_screen) {
                                                       : std::string("no X display: DISPLAY is not set");
     return lookup;
   }
-  lookup.display_opened = true;
+  lookup.connection_opened = true;
   if (root_of_default_screen) window_id = DefaultRootWindow(connection);
   lookup.window_id = window_id;
   // Window numbers are 32 bits on the wire; a longer one would name some other window.
@@ -113,24 +116,37 @@ ForeignWindowLookup LookUpForeignWindow(uint64_t window_id) { return LookUp(wind
 
 ForeignWindowLookup LookUpRootWindow() { return LookUp(0, true); }
 
-void WatchForeignWindow(SDL_Window* window) {
+namespace {
+
+// Watches `window` for its destruction; `select_structure` also asks for its structure and expose events on this
+// connection, which SDL asks for only on windows it made.
+void Watch(SDL_Window* window, bool select_structure) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   SignalWakeReadFd();  // the wake-up pipe must exist before the window can go
   ::Display* connection = info.info.x11.display;
   watched_window = info.info.x11.window;
-  // SDL's own handler, which hands on to Xlib's, takes every other error.
-  other_errors_handler = XSetErrorHandler(OnXError);
+  // SDL's own handler, which hands on to Xlib's, takes every other error; a window watched anew keeps it.
+  const XErrorHandler previous = XSetErrorHandler(OnXError);
+  if (previous != OnXError) other_errors_handler = previous;
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  SDL_DelEventWatch(NoteDestruction, nullptr);
   SDL_AddEventWatch(NoteDestruction, nullptr);
-  // SDL selects no input on a window it did not make; this client's mask is its own, whoever else listens.
+  if (!select_structure) return;
+  // This client's mask is its own, whoever else listens.
   XWindowAttributes attributes{};
   const long mask_already =
       XGetWindowAttributes(connection, watched_window, &attributes) != 0 ? attributes.your_event_mask : 0;
   XSelectInput(connection, watched_window, mask_already | StructureNotifyMask | ExposureMask);
   XSync(connection, False);
 }
+
+}  // namespace
+
+void WatchForeignWindow(SDL_Window* window) { Watch(window, true); }
+
+void WatchOwnWindow(SDL_Window* window) { Watch(window, false); }
 
 bool ForeignWindowGone() { return watched_window_gone; }
 

@@ -14,7 +14,7 @@ namespace {
 WindowOpening OpenInto(const ForeignWindowLookup& lookup, const WindowDisplayOptions& options) {
   WindowOpening opening;
   if (!lookup.found) {
-    opening.window_missing = lookup.display_opened;
+    opening.window_missing = lookup.connection_opened;
     opening.failure = lookup.failure;
     return opening;
   }

@@ -1,5 +1,6 @@
 // The X connection and window under an SDL window, for what the window
-// display does on X itself: painting, counting requests, looking for input.
+// display does on X itself: painting, counting requests, looking for input,
+// and noticing the connection break.
 #pragma once
 
 #include <SDL.h>
@@ -20,6 +21,10 @@ X11Window X11WindowOf(SDL_Window* window);
 // `read_client_queue` it also reads what Xlib's transport took off the socket while it wrote (a flush does), which
 // costs reads of the socket; without, one poll of it.
 bool X11EventsWaiting(::Display* connection, bool read_client_queue);
+// The descriptor of the X connection of `window`, from now on watched: when it breaks, ConnectionLost() turns true
+// and the display's wait is woken instead of Xlib ending the process. -1 when the window is not on X11 (SDL then
+// waits).
+int WatchX11Connection(SDL_Window* window);
 // The protocol requests issued on `connection` so far: Xlib numbers every request it sends.
 uint64_t X11RequestsIssued(::Display* connection);
 

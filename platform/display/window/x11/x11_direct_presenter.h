@@ -8,8 +8,8 @@
 #include "platform/display/render/dirty_tiles.h"
 #include "platform/display/render/full_repaint_presenter.h"
 #include "platform/display/window/direct_presenter.h"
-#include "platform/display/window/x11/x11_canvas.h"
 #include "platform/display/window/x11/x11_connection.h"
+#include "platform/display/window/x11/x11_direct_canvas.h"
 
 namespace platform {
 
@@ -35,7 +35,7 @@ class X11DirectPresenter {
   uint64_t PixelsPainted() const { return canvas_.PixelsPainted(); }
 
  private:
-  X11Canvas canvas_;
+  X11DirectCanvas canvas_;
   DirectPresenter presenter_;
   FullRepaintPresenter full_repaint_;
   bool surface_behind_ = true;  // the surface lacks changes painted directly

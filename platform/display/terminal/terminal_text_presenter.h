@@ -16,21 +16,21 @@ namespace platform {
 // What is shown on the terminal while it is smaller than the text page.
 constexpr const char* kEnlargeRequest = "Please enlarge the terminal to 80x25";
 
-class TextRenderer {
+class TerminalTextPresenter {
  public:
-  explicit TextRenderer(TerminalCapabilities capabilities) : capabilities_(capabilities) {}
+  explicit TerminalTextPresenter(TerminalCapabilities capabilities) : capabilities_(capabilities) {}
 
-  // Forgets what the terminal shows: the next Render erases the screen and writes every cell.
+  // Forgets what the terminal shows: the next Present erases the screen and writes every cell.
   void Invalidate() { whole_repaint_ = true; }
   // Appends to `out` what brings the terminal to `video`'s text page and cursor; returns false when nothing had to
   // change. A terminal smaller than the page gets the enlarge request, or the page cut to its size when
   // `clip_to_small_terminal`.
-  bool Render(const VideoState& video, TerminalSize size, std::string& out, bool clip_to_small_terminal = false);
+  bool Present(const VideoState& video, TerminalSize size, std::string& out, bool clip_to_small_terminal = false);
   // The style a cell's attribute byte is shown in.
   CellStyle StyleForAttribute(uint8_t attribute) const;
 
  private:
-  bool RenderEnlargeRequest(TerminalSize size, std::string& out);
+  bool PresentEnlargeRequest(TerminalSize size, std::string& out);
 
   TerminalCapabilities capabilities_;
   std::array<TextCell, kTextCellCount> shown_{};

@@ -26,25 +26,26 @@ struct PictureArea {
   int grid_height = 1;  // picture pixels down: two a row with half blocks
 };
 
-// The largest 4:3 area of a terminal of `size`, centred, with cells twice as tall as wide.
-PictureArea FitPictureArea(TerminalSize size, bool half_blocks);
+// The largest 4:3 area of a terminal of `size`, centred, with cells twice as tall as wide, whose grid has at most
+// the picture's `picture_width` x `picture_height` pixels.
+PictureArea FitPictureArea(TerminalSize size, bool half_blocks, int picture_width, int picture_height);
 
-class GraphicsRenderer {
+class TerminalGraphicsPresenter {
  public:
-  explicit GraphicsRenderer(TerminalCapabilities capabilities,
-                            GraphicsEncoding encoding = GraphicsEncoding::kFewestBytes)
+  explicit TerminalGraphicsPresenter(TerminalCapabilities capabilities,
+                                     GraphicsEncoding encoding = GraphicsEncoding::kFewestBytes)
       : capabilities_(capabilities), half_blocks_(capabilities.utf8), encoding_(encoding) {}
 
-  // Forgets what the terminal shows: the next Render paints the screen black and writes every cell.
+  // Forgets what the terminal shows: the next Present paints the screen black and writes every cell.
   void Invalidate() { whole_repaint_ = true; }
-  // Writes the picture in `encoding` from the next Render on, which repaints it whole.
+  // Writes the picture in `encoding` from the next Present on, which repaints it whole.
   void SetEncoding(GraphicsEncoding encoding) {
     encoding_ = encoding;
     whole_repaint_ = true;
   }
   // Appends to `out` what brings the terminal to `video`'s picture under `palette`; returns false when nothing changed.
-  bool Render(const VideoState& video, const std::array<PaletteColour, 256>& palette, TerminalSize size,
-              std::string& out);
+  bool Present(const VideoState& video, const std::array<PaletteColour, 256>& palette, TerminalSize size,
+               std::string& out);
 
  private:
   uint32_t ColourCode(const PaletteColour& colour) const;

@@ -1,6 +1,6 @@
 // The graphics picture on a model terminal: 4:3 geometry, brightest-pixel
 // downscaling, palette changes, and only changed cells written.
-#include "platform/display/terminal/graphics_renderer.h"
+#include "platform/display/terminal/terminal_graphics_presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@ namespace {
 using platform::BrightestDownscaler;
 using platform::ColourDepth;
 using platform::GraphicsEncoding;
-using platform::GraphicsRenderer;
 using platform::PaletteColour;
 using platform::PictureArea;
 using platform::TerminalCapabilities;
 using platform::TerminalColour;
+using platform::TerminalGraphicsPresenter;
 using platform::TerminalSize;
 using platform::VideoState;
 using terminal_testing::ScreenModel;
@@ -79,7 +79,7 @@ TEST(PictureArea, FillsTheTerminalAtFourToThreeCentred) {
   const TerminalSize sizes[] = {{200, 60}, {80, 24}, {80, 25}, {300, 50}, {50, 100}, {133, 41}, {1, 1}, {2, 1}};
   for (const TerminalSize size : sizes) {
     for (const bool half_blocks : {true, false}) {
-      const PictureArea area = platform::FitPictureArea(size, half_blocks);
+      const PictureArea area = platform::FitPictureArea(size, half_blocks, 1024, 768);
       const std::string name = std::to_string(size.columns) + "x" + std::to_string(size.rows);
       EXPECT_LE(area.left_column + area.columns, size.columns) << name;
       EXPECT_LE(area.top_row + area.rows, size.rows) << name;
@@ -96,6 +96,55 @@ TEST(PictureArea, FillsTheTerminalAtFourToThreeCentred) {
       }
     }
   }
+}
+
+// However large the terminal, a grid pixel is never finer than a picture pixel: the grid, and with it the memory
+// and the work of a frame, stays within the mode's own size, and the picture stays centred at 4:3.
+TEST(PictureArea, OnHugeTerminalsTheGridStaysWithinThePicturesPixels) {
+  const TerminalSize sizes[] = {{10000, 10000}, {40000, 60000}, {65535, 65535}, {65535, 30}, {400, 300}, {700, 60}};
+  const struct { int width, height; } pictures[] = {{320, 200}, {640, 480}, {800, 600}, {1024, 768}};
+  for (const TerminalSize size : sizes) {
+    for (const auto& picture : pictures) {
+      for (const bool half_blocks : {true, false}) {
+        const PictureArea area = platform::FitPictureArea(size, half_blocks, picture.width, picture.height);
+        const std::string name = std::to_string(picture.width) + "x" + std::to_string(picture.height) + " on " +
+                                 std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                                 (half_blocks ? " with half blocks" : "");
+        EXPECT_LE(area.grid_width, picture.width) << name;
+        EXPECT_LE(area.grid_height, picture.height) << name;
+        EXPECT_EQ(area.grid_height, half_blocks ? area.rows * 2 : area.rows) << name;
+        EXPECT_LE(std::abs((size.columns - area.columns - area.left_column) - area.left_column), 1) << name;
+        EXPECT_LE(std::abs((size.rows - area.rows - area.top_row) - area.top_row), 1) << name;
+        const double shape = static_cast<double>(area.columns) / (2.0 * area.rows);
+        EXPECT_NEAR(shape, 4.0 / 3.0, 4.0 / 3.0 * 0.02) << name;
+        // The largest such area: it meets the terminal's sides, its top and bottom, or the picture's pixels.
+        EXPECT_TRUE(area.columns >= size.columns - 1 || area.rows >= size.rows - 1 ||
+                    area.grid_width >= picture.width - 2 || area.grid_height >= picture.height - 2)
+            << name;
+      }
+    }
+  }
+}
+
+// On a terminal of 40000x60000 cells a frame is as small as on any terminal the picture fills, and centred.
+TEST(TerminalGraphicsPresenter, AHugeTerminalGetsThePictureCentredInBoundedBytes) {
+  TerminalGraphicsPresenter presenter(TerminalCapabilities{ColourDepth::kTrueColour, true});
+  const TerminalSize size{40000, 60000};
+  VideoState video = BlackPicture(320, 200);
+  video.palette[7] = PaletteColour{63, 63, 63};
+  Plot(video, 0, 0, 7);
+  std::string out;
+  ASSERT_TRUE(presenter.Present(video, video.palette, size, out));
+  EXPECT_LT(out.size(), 1000u);
+  const PictureArea area = platform::FitPictureArea(size, true, 320, 200);
+  // The one lit pixel, at the picture's top left corner, is written in the cell at the area's top left corner.
+  const std::string move_to_corner =
+      "\x1b[" + std::to_string(area.top_row + 1) + ";" + std::to_string(area.left_column + 1) + "H";
+  EXPECT_NE(out.find(move_to_corner), std::string::npos) << out;
+  out.clear();
+  Plot(video, 319, 199, 7);
+  EXPECT_TRUE(presenter.Present(video, video.palette, size, out));
+  EXPECT_LT(out.size(), 1000u);
 }
 
 TEST(BrightestDownscaler, SingleLitPixelKeepsItsColourAnywhere) {
@@ -219,25 +268,25 @@ TEST(BrightestDownscaler, PaletteChangesBetweenPlotsEqualAFreshLookAtThePicture)
   }
 }
 
-TEST(GraphicsRenderer, LitPixelShowsInItsHalfOfTheCell) {
+TEST(TerminalGraphicsPresenter, LitPixelShowsInItsHalfOfTheCell) {
   TerminalCapabilities capabilities{ColourDepth::kTrueColour, true};
-  GraphicsRenderer renderer(capabilities);
+  TerminalGraphicsPresenter presenter(capabilities);
   ScreenModel model(200, 60);
   VideoState video = BlackPicture(320, 200);
   video.palette[200] = PaletteColour{63, 63, 0};
   std::string out;
-  renderer.Render(video, video.palette, {200, 60}, out);
+  presenter.Present(video, video.palette, {200, 60}, out);
   model.Apply(out);
 
-  const PictureArea area = platform::FitPictureArea({200, 60}, true);
+  const PictureArea area = platform::FitPictureArea({200, 60}, true, 320, 200);
   const struct { int x, y; } places[] = {{0, 0}, {319, 199}, {160, 1}, {100, 150}};
   for (const auto& place : places) {
     VideoState lit = video;
     Plot(lit, place.x, place.y, 200);
-    GraphicsRenderer fresh(capabilities);
+    TerminalGraphicsPresenter fresh(capabilities);
     ScreenModel fresh_model(200, 60);
     std::string frame;
-    fresh.Render(lit, lit.palette, {200, 60}, frame);
+    fresh.Present(lit, lit.palette, {200, 60}, frame);
     fresh_model.Apply(frame);
     EXPECT_EQ(fresh_model.WritesOffScreen(), 0);
     const auto pixels = PixelsNotOf(fresh_model, 200, 60, Rgb(PaletteColour{0, 0, 0}));
@@ -250,9 +299,9 @@ TEST(GraphicsRenderer, LitPixelShowsInItsHalfOfTheCell) {
   }
 }
 
-TEST(GraphicsRenderer, PaletteChangeReachesEveryCellOfThatIndexAndNoOther) {
+TEST(TerminalGraphicsPresenter, PaletteChangeReachesEveryCellOfThatIndexAndNoOther) {
   TerminalCapabilities capabilities{ColourDepth::kTrueColour, true};
-  GraphicsRenderer renderer(capabilities);
+  TerminalGraphicsPresenter presenter(capabilities);
   ScreenModel model(100, 30);
   VideoState video = BlackPicture(640, 480);
   video.palette[9] = PaletteColour{0, 63, 0};
@@ -260,14 +309,14 @@ TEST(GraphicsRenderer, PaletteChangeReachesEveryCellOfThatIndexAndNoOther) {
   for (int x = 0; x < 640; x += 40) Plot(video, x, 240, 9);
   Plot(video, 5, 5, 10);
   std::string out;
-  renderer.Render(video, video.palette, {100, 30}, out);
+  presenter.Present(video, video.palette, {100, 30}, out);
   model.Apply(out);
   model.ResetCounters();
 
   video.palette[9] = PaletteColour{63, 0, 63};
   ++video.palette_generation;
   out.clear();
-  EXPECT_TRUE(renderer.Render(video, video.palette, {100, 30}, out));
+  EXPECT_TRUE(presenter.Present(video, video.palette, {100, 30}, out));
   model.Apply(out);
   EXPECT_EQ(model.CharactersWritten(), 16);
   const auto pixels = PixelsNotOf(model, 100, 30, Rgb(PaletteColour{0, 0, 0}));
@@ -282,22 +331,22 @@ TEST(GraphicsRenderer, PaletteChangeReachesEveryCellOfThatIndexAndNoOther) {
 
   // Nothing changed since: nothing is written.
   out.clear();
-  EXPECT_FALSE(renderer.Render(video, video.palette, {100, 30}, out));
+  EXPECT_FALSE(presenter.Present(video, video.palette, {100, 30}, out));
 }
 
-TEST(GraphicsRenderer, BackgroundFlashCoversTheWholeAreaAndGoesAgain) {
+TEST(TerminalGraphicsPresenter, BackgroundFlashCoversTheWholeAreaAndGoesAgain) {
   TerminalCapabilities capabilities{ColourDepth::kTrueColour, true};
-  GraphicsRenderer renderer(capabilities);
+  TerminalGraphicsPresenter presenter(capabilities);
   ScreenModel model(80, 24);
   VideoState video = BlackPicture(320, 200);
   std::string out;
-  renderer.Render(video, video.palette, {80, 24}, out);
+  presenter.Present(video, video.palette, {80, 24}, out);
   model.Apply(out);
-  const PictureArea area = platform::FitPictureArea({80, 24}, true);
+  const PictureArea area = platform::FitPictureArea({80, 24}, true, 320, 200);
 
   video.palette[0] = PaletteColour{30, 10, 50};
   out.clear();
-  renderer.Render(video, video.palette, {80, 24}, out);
+  presenter.Present(video, video.palette, {80, 24}, out);
   model.Apply(out);
   EXPECT_EQ(PixelsNotOf(model, 80, 24, Rgb(PaletteColour{0, 0, 0})).size(),
             static_cast<size_t>(area.columns * area.rows * 2));
@@ -306,19 +355,19 @@ TEST(GraphicsRenderer, BackgroundFlashCoversTheWholeAreaAndGoesAgain) {
 
   video.palette[0] = PaletteColour{0, 0, 0};
   out.clear();
-  renderer.Render(video, video.palette, {80, 24}, out);
+  presenter.Present(video, video.palette, {80, 24}, out);
   model.Apply(out);
   EXPECT_TRUE(PixelsNotOf(model, 80, 24, Rgb(PaletteColour{0, 0, 0})).empty());
 }
 
-TEST(GraphicsRenderer, IndexedColoursWhereOnly256Exist) {
-  GraphicsRenderer renderer(TerminalCapabilities{ColourDepth::kIndexed256, true});
+TEST(TerminalGraphicsPresenter, IndexedColoursWhereOnly256Exist) {
+  TerminalGraphicsPresenter presenter(TerminalCapabilities{ColourDepth::kIndexed256, true});
   ScreenModel model(80, 24);
   VideoState video = BlackPicture(320, 200);
   video.palette[5] = PaletteColour{63, 0, 0};
   Plot(video, 100, 100, 5);
   std::string out;
-  renderer.Render(video, video.palette, {80, 24}, out);
+  presenter.Present(video, video.palette, {80, 24}, out);
   model.Apply(out);
   const TerminalColour black{TerminalColour::Kind::kIndexed, 16, 0, 0, 0};
   const auto pixels = PixelsNotOf(model, 80, 24, black);
@@ -326,28 +375,28 @@ TEST(GraphicsRenderer, IndexedColoursWhereOnly256Exist) {
   EXPECT_EQ(pixels[0].colour, (TerminalColour{TerminalColour::Kind::kIndexed, 196, 0, 0, 0}));
 }
 
-TEST(GraphicsRenderer, WithoutUtf8OnePixelACellInBackgroundColours) {
-  GraphicsRenderer renderer(TerminalCapabilities{ColourDepth::kTrueColour, false});
+TEST(TerminalGraphicsPresenter, WithoutUtf8OnePixelACellInBackgroundColours) {
+  TerminalGraphicsPresenter presenter(TerminalCapabilities{ColourDepth::kTrueColour, false});
   ScreenModel model(80, 24);
   VideoState video = BlackPicture(320, 200);
   video.palette[5] = PaletteColour{0, 63, 63};
   Plot(video, 319, 0, 5);
   std::string out;
-  renderer.Render(video, video.palette, {80, 24}, out);
+  presenter.Present(video, video.palette, {80, 24}, out);
   model.Apply(out);
   for (int row = 0; row < 24; ++row) {
     for (int column = 0; column < 80; ++column) EXPECT_EQ(model.At(column, row).glyph, " ");
   }
   const auto pixels = PixelsNotOf(model, 80, 24, Rgb(PaletteColour{0, 0, 0}));
   ASSERT_EQ(pixels.size(), 2u);  // the cell's one colour, seen as both halves
-  const PictureArea area = platform::FitPictureArea({80, 24}, false);
+  const PictureArea area = platform::FitPictureArea({80, 24}, false, 320, 200);
   EXPECT_EQ(pixels[0].column, area.left_column + area.columns - 1);
   EXPECT_EQ(pixels[0].row, area.top_row);
 }
 
-TEST(GraphicsRenderer, ResizeRepaintsEverythingWithinTheNewSize) {
+TEST(TerminalGraphicsPresenter, ResizeRepaintsEverythingWithinTheNewSize) {
   TerminalCapabilities capabilities{ColourDepth::kTrueColour, true};
-  GraphicsRenderer renderer(capabilities);
+  TerminalGraphicsPresenter presenter(capabilities);
   VideoState video = BlackPicture(1024, 768);
   video.palette[1] = PaletteColour{63, 63, 63};
   Plot(video, 512, 384, 1);
@@ -355,7 +404,7 @@ TEST(GraphicsRenderer, ResizeRepaintsEverythingWithinTheNewSize) {
   for (const TerminalSize size : sizes) {
     ScreenModel model(size.columns, size.rows);
     std::string out;
-    EXPECT_TRUE(renderer.Render(video, video.palette, size, out));
+    EXPECT_TRUE(presenter.Present(video, video.palette, size, out));
     model.Apply(out);
     EXPECT_EQ(model.WritesOffScreen(), 0) << size.columns;
     EXPECT_EQ(PixelsNotOf(model, size.columns, size.rows, Rgb(PaletteColour{0, 0, 0})).size(), 1u) << size.columns;
@@ -365,7 +414,7 @@ TEST(GraphicsRenderer, ResizeRepaintsEverythingWithinTheNewSize) {
 // The show as the model runs it, frame after frame: the picture each terminal shows after a sequence of incremental
 // frames in the fewest bytes is, cell for cell, the one a whole redraw with upper half blocks alone gives, and it
 // costs fewer bytes than the same frames with upper half blocks.
-TEST(GraphicsRenderer, IncrementalFramesOfTheShowLookAsAWholeRedrawWithUpperHalfBlocks) {
+TEST(TerminalGraphicsPresenter, IncrementalFramesOfTheShowLookAsAWholeRedrawWithUpperHalfBlocks) {
   const struct {
     const char* name;
     TerminalCapabilities capabilities;
@@ -388,8 +437,8 @@ TEST(GraphicsRenderer, IncrementalFramesOfTheShowLookAsAWholeRedrawWithUpperHalf
     video.framebuffer = show.Framebuffer();
     video.palette = show.Palette();
 
-    GraphicsRenderer fewest(show_case.capabilities);
-    GraphicsRenderer upper_halves(show_case.capabilities, GraphicsEncoding::kUpperHalfBlocks);
+    TerminalGraphicsPresenter fewest(show_case.capabilities);
+    TerminalGraphicsPresenter upper_halves(show_case.capabilities, GraphicsEncoding::kUpperHalfBlocks);
     ScreenModel fewest_model(show_case.size.columns, show_case.size.rows);
     ScreenModel upper_halves_model(show_case.size.columns, show_case.size.rows);
     size_t fewest_bytes = 0;
@@ -416,20 +465,20 @@ TEST(GraphicsRenderer, IncrementalFramesOfTheShowLookAsAWholeRedrawWithUpperHalf
       }
       ++video.palette_generation;
       std::string out;
-      fewest.Render(video, video.palette, show_case.size, out);
+      fewest.Present(video, video.palette, show_case.size, out);
       fewest_model.Apply(out);
       fewest_bytes += out.size();
       out.clear();
-      upper_halves.Render(video, video.palette, show_case.size, out);
+      upper_halves.Present(video, video.palette, show_case.size, out);
       upper_halves_model.Apply(out);
       upper_halves_bytes += out.size();
       ASSERT_EQ(fewest_model.WritesOffScreen(), 0) << "frame " << frame;
       if (frame % 40 != 39 && !flash) continue;
 
-      GraphicsRenderer whole(show_case.capabilities, GraphicsEncoding::kUpperHalfBlocks);
+      TerminalGraphicsPresenter whole(show_case.capabilities, GraphicsEncoding::kUpperHalfBlocks);
       ScreenModel whole_model(show_case.size.columns, show_case.size.rows);
       std::string whole_out;
-      whole.Render(video, video.palette, show_case.size, whole_out);
+      whole.Present(video, video.palette, show_case.size, whole_out);
       whole_model.Apply(whole_out);
       for (int row = 0; row < show_case.size.rows; ++row) {
         for (int column = 0; column < show_case.size.columns; ++column) {

@@ -1,5 +1,5 @@
 // Graphics frames: geometry, colour codes and the cell-by-cell update.
-#include "platform/display/terminal/graphics_renderer.h"
+#include "platform/display/terminal/terminal_graphics_presenter.h"
 
 #include <algorithm>
 
@@ -8,10 +8,13 @@
 
 namespace platform {
 
-PictureArea FitPictureArea(TerminalSize size, bool half_blocks) {
-  // Measured in cell widths: a cell is one wide and two tall.
-  const int available_width = std::max(size.columns, 1);
-  const int available_height = std::max(size.rows, 1) * 2;
+PictureArea FitPictureArea(TerminalSize size, bool half_blocks, int picture_width, int picture_height) {
+  // Measured in cell widths: a cell is one wide and two tall, a grid pixel one wide and one (half blocks) or two tall.
+  // The grid goes no finer than the picture's pixels, so that a frame's memory and work are bounded by the mode,
+  // however large the terminal.
+  const int grid_pixel_height = half_blocks ? 1 : 2;
+  const int available_width = std::min(std::max(size.columns, 1), std::max(picture_width, 1));
+  const int available_height = std::min(std::max(size.rows, 1) * 2, std::max(picture_height, 1) * grid_pixel_height);
   int width = std::min(available_width, available_height * 4 / 3);
   width = std::max(width, 1);
   int height = std::max(width * 3 / 4, 1);
@@ -20,19 +23,14 @@ PictureArea FitPictureArea(TerminalSize size, bool half_blocks) {
   PictureArea area;
   area.grid_width = width;
   area.columns = width;
-  if (half_blocks) {
-    area.rows = std::max(height / 2, 1);
-    area.grid_height = area.rows * 2;
-  } else {
-    area.rows = std::max(height / 2, 1);
-    area.grid_height = area.rows;
-  }
+  area.rows = std::max(height / 2, 1);
+  area.grid_height = half_blocks ? area.rows * 2 : area.rows;
   area.left_column = (std::max(size.columns, 1) - area.columns) / 2;
   area.top_row = (std::max(size.rows, 1) - area.rows) / 2;
   return area;
 }
 
-uint32_t GraphicsRenderer::ColourCode(const PaletteColour& colour) const {
+uint32_t TerminalGraphicsPresenter::ColourCode(const PaletteColour& colour) const {
   const Rgb rgb = PaletteEntryRgb(colour);
   if (capabilities_.colour_depth == ColourDepth::kTrueColour) {
     return (uint32_t{rgb.red} << 16) | (uint32_t{rgb.green} << 8) | rgb.blue;
@@ -40,7 +38,7 @@ uint32_t GraphicsRenderer::ColourCode(const PaletteColour& colour) const {
   return static_cast<uint32_t>(NearestXterm256Index(rgb));
 }
 
-void GraphicsRenderer::UpdateColourCodes(const std::array<PaletteColour, 256>& palette) {
+void TerminalGraphicsPresenter::UpdateColourCodes(const std::array<PaletteColour, 256>& palette) {
   for (int index = 0; index < 256; ++index) {
     if (codes_known_ && palette[index] == coded_palette_[index]) continue;
     coded_palette_[index] = palette[index];
@@ -49,14 +47,14 @@ void GraphicsRenderer::UpdateColourCodes(const std::array<PaletteColour, 256>& p
   codes_known_ = true;
 }
 
-bool GraphicsRenderer::Render(const VideoState& video, const std::array<PaletteColour, 256>& palette, TerminalSize size,
-                              std::string& out) {
+bool TerminalGraphicsPresenter::Present(const VideoState& video, const std::array<PaletteColour, 256>& palette,
+                                        TerminalSize size, std::string& out) {
   if (size != configured_size_ || video.graphics_width != configured_width_ ||
       video.graphics_height != configured_height_) {
     configured_size_ = size;
     configured_width_ = video.graphics_width;
     configured_height_ = video.graphics_height;
-    area_ = FitPictureArea(size, half_blocks_);
+    area_ = FitPictureArea(size, half_blocks_, video.graphics_width, video.graphics_height);
     downscaler_.Configure(video.graphics_width, video.graphics_height, area_.grid_width, area_.grid_height);
     whole_repaint_ = true;
   }
@@ -81,7 +79,7 @@ bool GraphicsRenderer::Render(const VideoState& video, const std::array<PaletteC
     }
   }
 
-  PictureLayout layout;
+  CellPictureLayout layout;
   layout.left_column = area_.left_column;
   layout.top_row = area_.top_row;
   layout.columns = area_.columns;

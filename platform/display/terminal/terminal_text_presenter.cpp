@@ -1,6 +1,6 @@
 // Cell-by-cell updates of the text page, each inside one synchronized
 // update where the terminal knows them, so that it never shows half a change.
-#include "platform/display/terminal/text_renderer.h"
+#include "platform/display/terminal/terminal_text_presenter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +40,7 @@ bool FitsPage(TerminalSize size) { return size.columns >= kTextColumns && size.r
 
 }  // namespace
 
-CellStyle TextRenderer::StyleForAttribute(uint8_t attribute) const {
+CellStyle TerminalTextPresenter::StyleForAttribute(uint8_t attribute) const {
   CellStyle style;
   style.foreground = TextColour(attribute & 0x0F, capabilities_.colour_depth);
   style.background = TextColour((attribute >> 4) & 0x07, capabilities_.colour_depth);
@@ -48,7 +48,7 @@ CellStyle TextRenderer::StyleForAttribute(uint8_t attribute) const {
   return style;
 }
 
-bool TextRenderer::RenderEnlargeRequest(TerminalSize size, std::string& out) {
+bool TerminalTextPresenter::PresentEnlargeRequest(TerminalSize size, std::string& out) {
   if (showing_enlarge_request_ && request_size_ == size) return false;
   showing_enlarge_request_ = true;
   request_size_ = size;
@@ -68,8 +68,9 @@ bool TextRenderer::RenderEnlargeRequest(TerminalSize size, std::string& out) {
   return true;
 }
 
-bool TextRenderer::Render(const VideoState& video, TerminalSize size, std::string& out, bool clip_to_small_terminal) {
-  if (!FitsPage(size) && !clip_to_small_terminal) return RenderEnlargeRequest(size, out);
+bool TerminalTextPresenter::Present(const VideoState& video, TerminalSize size, std::string& out,
+                                    bool clip_to_small_terminal) {
+  if (!FitsPage(size) && !clip_to_small_terminal) return PresentEnlargeRequest(size, out);
   if (showing_enlarge_request_) {
     showing_enlarge_request_ = false;
     whole_repaint_ = true;

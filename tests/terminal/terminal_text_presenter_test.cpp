@@ -1,6 +1,6 @@
 // The text page's cell-diff output, applied to a model terminal: the model
 // must show the page exactly, and only changed cells may be written.
-#include "platform/display/terminal/text_renderer.h"
+#include "platform/display/terminal/terminal_text_presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using platform::ColourDepth;
 using platform::TerminalCapabilities;
 using platform::TerminalColour;
 using platform::TerminalSize;
-using platform::TextRenderer;
+using platform::TerminalTextPresenter;
 using platform::VideoState;
 using terminal_testing::ScreenModel;
 
@@ -41,10 +41,10 @@ TerminalColour Rgb(uint8_t red, uint8_t green, uint8_t blue) {
 TerminalColour Ansi(uint8_t number) { return TerminalColour{TerminalColour::Kind::kAnsi, number, 0, 0, 0}; }
 TerminalColour Indexed(uint8_t index) { return TerminalColour{TerminalColour::Kind::kIndexed, index, 0, 0, 0}; }
 
-// Renders into the model and checks the frame is whole: one synchronized update, nothing off screen.
-bool RenderInto(TextRenderer& renderer, const VideoState& video, ScreenModel& model, TerminalSize size) {
+// Presents into the model and checks the frame is whole: one synchronized update, nothing off screen.
+bool PresentInto(TerminalTextPresenter& presenter, const VideoState& video, ScreenModel& model, TerminalSize size) {
   std::string out;
-  const bool wrote = renderer.Render(video, size, out);
+  const bool wrote = presenter.Present(video, size, out);
   model.Apply(out);
   EXPECT_EQ(model.OpenSynchronizedUpdates(), 0);
   EXPECT_EQ(model.WritesOffScreen(), 0);
@@ -74,7 +74,7 @@ struct ColourCase {
 
 // 24-bit: the VGA's own colours. 256: the nearest of the entries whose colours are fixed (16-255), whatever theme the
 // first 16 have. 16: the ANSI colours in PC order.
-TEST(TextRenderer, ColoursAreVgaInTrueColourNearestFixedIn256AndPcOrderInSixteen) {
+TEST(TerminalTextPresenter, ColoursAreVgaInTrueColourNearestFixedIn256AndPcOrderInSixteen) {
   const ColourCase cases[] = {
       {"yellow on magenta, 24-bit", kTrueColourUtf8, 0x5E, Rgb(0xFF, 0xFF, 0x55), Rgb(0xAA, 0x00, 0xAA)},
       {"light cyan on blue, 24-bit", kTrueColourUtf8, 0x1B, Rgb(0x55, 0xFF, 0xFF), Rgb(0x00, 0x00, 0xAA)},
@@ -91,24 +91,24 @@ TEST(TextRenderer, ColoursAreVgaInTrueColourNearestFixedIn256AndPcOrderInSixteen
       {"light red on black, 16", kSixteenColours, 0x0C, Ansi(9), Ansi(0)},
   };
   for (const ColourCase& colour_case : cases) {
-    TextRenderer renderer(colour_case.capabilities);
+    TerminalTextPresenter presenter(colour_case.capabilities);
     ScreenModel model(80, 25);
     const VideoState video = PageOf('x', colour_case.attribute);
-    RenderInto(renderer, video, model, {80, 25});
+    PresentInto(presenter, video, model, {80, 25});
     EXPECT_EQ(model.At(40, 12).foreground, colour_case.foreground) << colour_case.name;
     EXPECT_EQ(model.At(40, 12).background, colour_case.background) << colour_case.name;
     EXPECT_FALSE(model.At(40, 12).blink) << colour_case.name;
   }
 }
 
-TEST(TextRenderer, FirstRenderPaintsTheWholePageAndPlacesTheCursor) {
-  TextRenderer renderer(kTrueColourUtf8);
+TEST(TerminalTextPresenter, FirstPresentPaintsTheWholePageAndPlacesTheCursor) {
+  TerminalTextPresenter presenter(kTrueColourUtf8);
   ScreenModel model(100, 30);
   VideoState video = PageOf(' ', 0x5E);
   WriteAt(video, 1, 2, "Welcome", 0x5E);
   video.cursor_column = 45;
   video.cursor_row = 14;
-  EXPECT_TRUE(RenderInto(renderer, video, model, {100, 30}));
+  EXPECT_TRUE(PresentInto(presenter, video, model, {100, 30}));
   ExpectModelShowsPage(model, video);
   EXPECT_EQ(model.CursorColumn(), 45);
   EXPECT_EQ(model.CursorRow(), 14);
@@ -117,11 +117,11 @@ TEST(TextRenderer, FirstRenderPaintsTheWholePageAndPlacesTheCursor) {
   EXPECT_EQ(model.At(90, 27).background, TerminalColour{});
 }
 
-TEST(TextRenderer, OnlyChangedCellsAreWritten) {
-  TextRenderer renderer(kTrueColourUtf8);
+TEST(TerminalTextPresenter, OnlyChangedCellsAreWritten) {
+  TerminalTextPresenter presenter(kTrueColourUtf8);
   ScreenModel model(80, 25);
   VideoState video = PageOf(' ', 0x07);
-  RenderInto(renderer, video, model, {80, 25});
+  PresentInto(presenter, video, model, {80, 25});
 
   const struct {
     int column, row;
@@ -130,52 +130,52 @@ TEST(TextRenderer, OnlyChangedCellsAreWritten) {
   for (const auto& change : changes) {
     model.ResetCounters();
     WriteAt(video, change.column, change.row, change.text, 0x1B);
-    EXPECT_TRUE(RenderInto(renderer, video, model, {80, 25}));
+    EXPECT_TRUE(PresentInto(presenter, video, model, {80, 25}));
     EXPECT_EQ(model.CharactersWritten(), static_cast<int>(std::string(change.text).size())) << change.text;
     ExpectModelShowsPage(model, video);
   }
 }
 
-TEST(TextRenderer, NothingChangedWritesNothing) {
-  TextRenderer renderer(kTrueColourUtf8);
+TEST(TerminalTextPresenter, NothingChangedWritesNothing) {
+  TerminalTextPresenter presenter(kTrueColourUtf8);
   ScreenModel model(80, 25);
   VideoState video = PageOf('.', 0x07);
-  RenderInto(renderer, video, model, {80, 25});
-  EXPECT_FALSE(RenderInto(renderer, video, model, {80, 25}));
+  PresentInto(presenter, video, model, {80, 25});
+  EXPECT_FALSE(PresentInto(presenter, video, model, {80, 25}));
   // A rewrite with the same contents is no change either.
   WriteAt(video, 3, 3, "..", 0x07);
-  EXPECT_FALSE(RenderInto(renderer, video, model, {80, 25}));
+  EXPECT_FALSE(PresentInto(presenter, video, model, {80, 25}));
 }
 
-TEST(TextRenderer, CursorMoveAloneWritesNoCharacter) {
-  TextRenderer renderer(kTrueColourUtf8);
+TEST(TerminalTextPresenter, CursorMoveAloneWritesNoCharacter) {
+  TerminalTextPresenter presenter(kTrueColourUtf8);
   ScreenModel model(80, 25);
   VideoState video = PageOf(' ', 0x07);
-  RenderInto(renderer, video, model, {80, 25});
+  PresentInto(presenter, video, model, {80, 25});
   model.ResetCounters();
   video.cursor_column = 0;
   video.cursor_row = 5;
   ++video.text_generation;
-  EXPECT_TRUE(RenderInto(renderer, video, model, {80, 25}));
+  EXPECT_TRUE(PresentInto(presenter, video, model, {80, 25}));
   EXPECT_EQ(model.CharactersWritten(), 0);
   EXPECT_EQ(model.CursorRow(), 5);
   EXPECT_EQ(model.CursorColumn(), 0);
 }
 
-TEST(TextRenderer, BlinkBitShowsAsBlinkOnThoseCellsOnly) {
-  TextRenderer renderer(kTrueColourUtf8);
+TEST(TerminalTextPresenter, BlinkBitShowsAsBlinkOnThoseCellsOnly) {
+  TerminalTextPresenter presenter(kTrueColourUtf8);
   ScreenModel model(80, 25);
   VideoState video = PageOf(' ', 0x07);
   WriteAt(video, 0, 3, " I'm glad", 0x1B);
   WriteAt(video, 9, 3, "! ", 0x9B);
   WriteAt(video, 11, 3, "x", 0x1B);
-  RenderInto(renderer, video, model, {80, 25});
+  PresentInto(presenter, video, model, {80, 25});
   for (int column = 0; column < 12; ++column) {
     EXPECT_EQ(model.At(column, 3).blink, column == 9 || column == 10) << column;
   }
 }
 
-TEST(TextRenderer, CodePageCharactersAsUtf8OrAscii) {
+TEST(TerminalTextPresenter, CodePageCharactersAsUtf8OrAscii) {
   const struct {
     uint8_t character;
     bool utf8;
@@ -186,22 +186,22 @@ TEST(TextRenderer, CodePageCharactersAsUtf8OrAscii) {
       {0x00, false, " "},     {0x03, true, "\u2665"},
   };
   for (const auto& glyph_case : cases) {
-    TextRenderer renderer(TerminalCapabilities{ColourDepth::kTrueColour, glyph_case.utf8});
+    TerminalTextPresenter presenter(TerminalCapabilities{ColourDepth::kTrueColour, glyph_case.utf8});
     ScreenModel model(80, 25);
     VideoState video = PageOf(' ', 0x07);
     video.CellAt(5, 5).character = glyph_case.character;
-    RenderInto(renderer, video, model, {80, 25});
+    PresentInto(presenter, video, model, {80, 25});
     EXPECT_EQ(model.At(5, 5).glyph, glyph_case.glyph) << int{glyph_case.character};
   }
 }
 
-TEST(TextRenderer, SmallTerminalGetsTheRequestThenTheWholePageWhenItFits) {
+TEST(TerminalTextPresenter, SmallTerminalGetsTheRequestThenTheWholePageWhenItFits) {
   const TerminalSize small_sizes[] = {{79, 25}, {80, 24}, {40, 10}, {10, 3}, {1, 1}};
   for (const TerminalSize small : small_sizes) {
-    TextRenderer renderer(kTrueColourUtf8);
+    TerminalTextPresenter presenter(kTrueColourUtf8);
     VideoState video = PageOf('#', 0x5E);
     ScreenModel small_model(small.columns, small.rows);
-    RenderInto(renderer, video, small_model, small);
+    PresentInto(presenter, video, small_model, small);
     const std::string middle_row = small_model.RowText(small.rows / 2);
     const std::string request = platform::kEnlargeRequest;
     EXPECT_NE(middle_row.find(request.substr(0, std::min<size_t>(request.size(), small.columns))), std::string::npos)
@@ -212,7 +212,7 @@ TEST(TextRenderer, SmallTerminalGetsTheRequestThenTheWholePageWhenItFits) {
     ScreenModel large_model(100, 30);
     large_model.Apply(std::string(200, 'S'));  // stale cells from before
     large_model.ResetCounters();
-    EXPECT_TRUE(RenderInto(renderer, video, large_model, {100, 30}));
+    EXPECT_TRUE(PresentInto(presenter, video, large_model, {100, 30}));
     ExpectModelShowsPage(large_model, video);
     for (int row = 0; row < 30; ++row) {
       EXPECT_EQ(large_model.RowText(row).find('S'), std::string::npos) << row;
@@ -221,22 +221,22 @@ TEST(TextRenderer, SmallTerminalGetsTheRequestThenTheWholePageWhenItFits) {
   }
 }
 
-TEST(TextRenderer, SameSmallSizeAgainWritesNothing) {
-  TextRenderer renderer(kTrueColourUtf8);
+TEST(TerminalTextPresenter, SameSmallSizeAgainWritesNothing) {
+  TerminalTextPresenter presenter(kTrueColourUtf8);
   ScreenModel model(40, 10);
   VideoState video = PageOf('#', 0x5E);
-  RenderInto(renderer, video, model, {40, 10});
-  EXPECT_FALSE(RenderInto(renderer, video, model, {40, 10}));
+  PresentInto(presenter, video, model, {40, 10});
+  EXPECT_FALSE(PresentInto(presenter, video, model, {40, 10}));
 }
 
-TEST(TextRenderer, ClippedPageOnASmallTerminalStaysInside) {
-  TextRenderer renderer(kTrueColourUtf8);
+TEST(TerminalTextPresenter, ClippedPageOnASmallTerminalStaysInside) {
+  TerminalTextPresenter presenter(kTrueColourUtf8);
   ScreenModel model(30, 8);
   VideoState video = PageOf('#', 0x5E);
   video.cursor_column = 45;
   video.cursor_row = 14;
   std::string out;
-  renderer.Render(video, {30, 8}, out, true);
+  presenter.Present(video, {30, 8}, out, true);
   model.Apply(out);
   EXPECT_EQ(model.WritesOffScreen(), 0);
   EXPECT_EQ(model.RowText(7), std::string(30, '#'));

@@ -1,6 +1,7 @@
-// Box lists with removal by swapping in the last box: a box finds its source
-// pixel again through the layout, so no list of offsets is kept beside it.
-#include "platform/display/window/indexed_screen_boxes.h"
+// Rectangle lists with removal by swapping in the last rectangle: a rectangle
+// finds its source pixel again through the layout, so no list of offsets is
+// kept beside it.
+#include "platform/display/window/indexed_screen_rects.h"
 
 #include <limits>
 
@@ -16,7 +17,7 @@ bool EveryRunCovers(const AxisScale& scale) {
 
 }  // namespace
 
-bool IndexedScreenBoxes::Representable(const PictureLayout& layout) {
+bool IndexedScreenRects::Representable(const PictureLayout& layout) {
   if (layout.source_width <= 0 || layout.source_height <= 0) return false;
   if (layout.rect.x < 0 || layout.rect.y < 0) return false;
   constexpr int kLargest = std::numeric_limits<int16_t>::max();
@@ -24,7 +25,7 @@ bool IndexedScreenBoxes::Representable(const PictureLayout& layout) {
   return EveryRunCovers(layout.columns) && EveryRunCovers(layout.rows);
 }
 
-void IndexedScreenBoxes::Rebuild(const uint8_t* indices, const PictureLayout& layout) {
+void IndexedScreenRects::Rebuild(const uint8_t* indices, const PictureLayout& layout) {
   source_width_ = layout.source_width;
   origin_x_ = layout.rect.x;
   origin_y_ = layout.rect.y;
@@ -34,45 +35,44 @@ void IndexedScreenBoxes::Rebuild(const uint8_t* indices, const PictureLayout& la
   source_row_ = layout.rows.source_of;
   const size_t pixel_count = static_cast<size_t>(layout.source_width) * layout.source_height;
   single_pixels_ = layout.rect.width == layout.source_width && layout.rect.height == layout.source_height;
-  mean_box_pixels_ = pixel_count == 0 ? 0 : double(layout.rect.width) * layout.rect.height / double(pixel_count);
+  mean_rect_pixels_ = pixel_count == 0 ? 0 : double(layout.rect.width) * layout.rect.height / double(pixel_count);
   index_of_.assign(indices, indices + pixel_count);
   place_in_list_.resize(pixel_count);
   std::array<size_t, 256> counts{};
   for (const uint8_t index : index_of_) ++counts[index];
   for (int index = 0; index < 256; ++index) {
-    boxes_of_index_[index].clear();
-    boxes_of_index_[index].reserve(counts[index]);
+    rects_of_index_[index].clear();
+    rects_of_index_[index].reserve(counts[index]);
   }
   for (uint32_t offset = 0; offset < pixel_count; ++offset) {
-    std::vector<ScreenBox>& list = boxes_of_index_[index_of_[offset]];
+    std::vector<ScreenRect>& list = rects_of_index_[index_of_[offset]];
     place_in_list_[offset] = static_cast<uint32_t>(list.size());
-    list.push_back(BoxOf(offset));
+    list.push_back(RectOf(offset));
   }
 }
 
-ScreenBox IndexedScreenBoxes::BoxOf(uint32_t offset) const {
+ScreenRect IndexedScreenRects::RectOf(uint32_t offset) const {
   const int x = static_cast<int>(offset % source_width_);
   const int y = static_cast<int>(offset / source_width_);
-  return ScreenBox{static_cast<int16_t>(first_column_[x]), static_cast<int16_t>(first_row_[y]),
-                   static_cast<uint16_t>(first_column_[x + 1] - first_column_[x]),
-                   static_cast<uint16_t>(first_row_[y + 1] - first_row_[y])};
+  return ScreenRect{first_column_[x], first_row_[y], first_column_[x + 1] - first_column_[x],
+                    first_row_[y + 1] - first_row_[y]};
 }
 
-uint32_t IndexedScreenBoxes::OffsetOf(const ScreenBox& box) const {
-  return static_cast<uint32_t>(source_row_[box.y - origin_y_]) * source_width_ +
-         static_cast<uint32_t>(source_column_[box.x - origin_x_]);
+uint32_t IndexedScreenRects::OffsetOf(const ScreenRect& rect) const {
+  return static_cast<uint32_t>(source_row_[rect.y - origin_y_]) * source_width_ +
+         static_cast<uint32_t>(source_column_[rect.x - origin_x_]);
 }
 
-void IndexedScreenBoxes::Move(uint32_t offset, uint8_t index) {
-  std::vector<ScreenBox>& old_list = boxes_of_index_[index_of_[offset]];
+void IndexedScreenRects::Move(uint32_t offset, uint8_t index) {
+  std::vector<ScreenRect>& old_list = rects_of_index_[index_of_[offset]];
   const uint32_t place = place_in_list_[offset];
-  const ScreenBox last = old_list.back();
+  const ScreenRect last = old_list.back();
   old_list[place] = last;
   place_in_list_[OffsetOf(last)] = place;
   old_list.pop_back();
-  std::vector<ScreenBox>& new_list = boxes_of_index_[index];
+  std::vector<ScreenRect>& new_list = rects_of_index_[index];
   place_in_list_[offset] = static_cast<uint32_t>(new_list.size());
-  new_list.push_back(BoxOf(offset));
+  new_list.push_back(RectOf(offset));
   index_of_[offset] = index;
 }
 

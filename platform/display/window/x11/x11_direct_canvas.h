@@ -11,18 +11,18 @@
 
 namespace platform {
 
-class X11Canvas : public DirectCanvas {
+class X11DirectCanvas : public DirectCanvas {
  public:
   // Paints into `window` on `connection` (which must outlive the canvas); asks the server once for the window's visual.
-  X11Canvas(::Display* connection, ::Window window);
-  ~X11Canvas() override;
-  X11Canvas(const X11Canvas&) = delete;
-  X11Canvas& operator=(const X11Canvas&) = delete;
+  X11DirectCanvas(::Display* connection, ::Window window);
+  ~X11DirectCanvas() override;
+  X11DirectCanvas(const X11DirectCanvas&) = delete;
+  X11DirectCanvas& operator=(const X11DirectCanvas&) = delete;
 
   // True when the window's visual takes pixel values as red, green and blue bits, as SDL's surface holds them.
   bool Usable() const { return gc_ != nullptr; }
-  // Queues XFillRectangles of `boxes` (XDrawPoints when they are single pixels) in `colour`.
-  void PaintBoxes(Rgb colour, const ScreenBox* boxes, size_t count, bool single_pixels) override;
+  // Queues XFillRectangles of `rects` (XDrawPoints when they are single pixels) in `colour`.
+  void PaintRects(Rgb colour, const ScreenRect* rects, size_t count, bool single_pixels) override;
   // Hands the queued requests to the X server without waiting for it.
   void Flush();
   // Lets go of the graphics context without a request, for a connection that is gone (the server freed it).

@@ -1,6 +1,6 @@
-// The window boxes of a picture's source pixels, kept in one list per
-// palette index, so that a palette change finds every box it repaints ready
-// to send, and a plot moves one box from list to list.
+// The window rectangles of a picture's source pixels, kept in one list per
+// palette index, so that a palette change finds every rectangle it repaints
+// ready to send, and a plot moves one rectangle from list to list.
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 
 namespace platform {
 
-class IndexedScreenBoxes {
+class IndexedScreenRects {
  public:
   // True when every source pixel of `layout` covers at least one window pixel inside the window system's range.
   static bool Representable(const PictureLayout& layout);
@@ -22,20 +22,20 @@ class IndexedScreenBoxes {
   // Files source pixel `offset` under `index` instead of the index it had.
   void Move(uint32_t offset, uint8_t index);
 
-  // The boxes of every source pixel that holds `index`, in no particular order.
-  const std::vector<ScreenBox>& BoxesOf(uint8_t index) const { return boxes_of_index_[index]; }
+  // The rectangles of every source pixel that holds `index`, in no particular order.
+  const std::vector<ScreenRect>& RectsOf(uint8_t index) const { return rects_of_index_[index]; }
   // The index source pixel `offset` holds.
   uint8_t IndexAt(uint32_t offset) const { return index_of_[offset]; }
-  // The box of source pixel `offset`.
-  ScreenBox BoxOf(uint32_t offset) const;
-  // True when every box is one window pixel (the picture is shown at a scale of 1).
+  // The rectangle of source pixel `offset`.
+  ScreenRect RectOf(uint32_t offset) const;
+  // True when every rectangle is one window pixel (the picture is shown at a scale of 1).
   bool SinglePixels() const { return single_pixels_; }
-  // The window pixels one box covers, on average.
-  double MeanBoxPixels() const { return mean_box_pixels_; }
+  // The window pixels one rectangle covers, on average.
+  double MeanRectPixels() const { return mean_rect_pixels_; }
 
  private:
-  // Which source pixel a box of this layout shows.
-  uint32_t OffsetOf(const ScreenBox& box) const;
+  // Which source pixel a rectangle of this layout shows.
+  uint32_t OffsetOf(const ScreenRect& rect) const;
 
   int source_width_ = 0;
   int origin_x_ = 0;
@@ -45,10 +45,10 @@ class IndexedScreenBoxes {
   std::vector<int> source_column_;  // the layout's AxisScale::source_of of each axis
   std::vector<int> source_row_;
   bool single_pixels_ = false;
-  double mean_box_pixels_ = 0;
+  double mean_rect_pixels_ = 0;
   std::vector<uint8_t> index_of_;        // by source pixel offset
-  std::vector<uint32_t> place_in_list_;  // by source pixel offset, its place in boxes_of_index_
-  std::array<std::vector<ScreenBox>, 256> boxes_of_index_;
+  std::vector<uint32_t> place_in_list_;  // by source pixel offset, its place in rects_of_index_
+  std::array<std::vector<ScreenRect>, 256> rects_of_index_;
 };
 
 }  // namespace platform

@@ -1,6 +1,6 @@
-// Colours become pixel values through the visual's channel masks; boxes are
-// copied into Xlib's own types, which Xlib then copies into its buffer.
-#include "platform/display/window/x11/x11_canvas.h"
+// Colours become pixel values through the visual's channel masks; rectangles
+// are copied into Xlib's own types, which Xlib then copies into its buffer.
+#include "platform/display/window/x11/x11_direct_canvas.h"
 
 #include <X11/Xutil.h>
 
@@ -21,7 +21,7 @@ unsigned long Channel(uint8_t level, unsigned long mask) {
 
 }  // namespace
 
-X11Canvas::X11Canvas(::Display* connection, ::Window window) : connection_(connection), window_(window) {
+X11DirectCanvas::X11DirectCanvas(::Display* connection, ::Window window) : connection_(connection), window_(window) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(connection_, window_, &attributes) == 0 || attributes.visual == nullptr) return;
   const Visual* visual = attributes.visual;
@@ -37,15 +37,15 @@ X11Canvas::X11Canvas(::Display* connection, ::Window window) : connection_(conne
   gc_ = XCreateGC(connection_, window_, GCGraphicsExposures, &values);
 }
 
-X11Canvas::~X11Canvas() {
+X11DirectCanvas::~X11DirectCanvas() {
   if (gc_ != nullptr) XFreeGC(connection_, gc_);
 }
 
-unsigned long X11Canvas::PixelValue(Rgb colour) const {
+unsigned long X11DirectCanvas::PixelValue(Rgb colour) const {
   return Channel(colour.red, red_mask_) | Channel(colour.green, green_mask_) | Channel(colour.blue, blue_mask_);
 }
 
-void X11Canvas::PaintBoxes(Rgb colour, const ScreenBox* boxes, size_t count, bool single_pixels) {
+void X11DirectCanvas::PaintRects(Rgb colour, const ScreenRect* rects, size_t count, bool single_pixels) {
   if (gc_ == nullptr || count == 0) return;
   const unsigned long pixel = PixelValue(colour);
   if (!foreground_known_ || pixel != foreground_) {
@@ -55,20 +55,23 @@ void X11Canvas::PaintBoxes(Rgb colour, const ScreenBox* boxes, size_t count, boo
   }
   if (single_pixels) {
     points_.resize(count);
-    for (size_t place = 0; place < count; ++place) points_[place] = XPoint{boxes[place].x, boxes[place].y};
+    for (size_t place = 0; place < count; ++place) {
+      points_[place] = XPoint{static_cast<short>(rects[place].x), static_cast<short>(rects[place].y)};
+    }
     XDrawPoints(connection_, window_, gc_, points_.data(), static_cast<int>(count), CoordModeOrigin);
     pixels_painted_ += count;
     return;
   }
   rectangles_.resize(count);
   for (size_t place = 0; place < count; ++place) {
-    const ScreenBox& box = boxes[place];
-    rectangles_[place] = XRectangle{box.x, box.y, box.width, box.height};
-    pixels_painted_ += uint64_t{box.width} * box.height;
+    const ScreenRect& rect = rects[place];
+    rectangles_[place] = XRectangle{static_cast<short>(rect.x), static_cast<short>(rect.y),
+                                    static_cast<unsigned short>(rect.width), static_cast<unsigned short>(rect.height)};
+    pixels_painted_ += uint64_t(rect.width) * uint64_t(rect.height);
   }
   XFillRectangles(connection_, window_, gc_, rectangles_.data(), static_cast<int>(count));
 }
 
-void X11Canvas::Flush() { XFlush(connection_); }
+void X11DirectCanvas::Flush() { XFlush(connection_); }
 
 }  // namespace platform

@@ -1,0 +1,94 @@
+// A sleep on the window system's connection: ppoll() on its descriptor and
+// the signal wake pipe against an absolute deadline, inside the read that
+// libwayland asks of a client polling the descriptor itself; without a
+// descriptor, SDL's own wait in slices.
+#include "platform/display/window/connection_sleep.h"
+
+#include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/display/real_clock.h"
+#include "platform/display/window/connection_lost.h"
+#include "platform/display/window/wayland/wayland_connection.h"
+#include "platform/signal_wake.h"
+
+namespace platform {
+namespace {
+
+// Without a descriptor to wait on, SDL's waits are cut into slices so signals are noticed; the same slices while a
+// key is held under Wayland, whose key repeat SDL makes only while it is pumped.
+constexpr int kLongestSdlWaitMs = 10;
+
+timespec TimespecFromNs(int64_t duration_ns) {
+  timespec result{};
+  result.tv_sec = static_cast<time_t>(duration_ns / 1'000'000'000);
+  result.tv_nsec = static_cast<long>(duration_ns % 1'000'000'000);
+  return result;
+}
+
+bool SignalWakePending() {
+  pollfd wake{SignalWakeReadFd(), POLLIN, 0};
+  return poll(&wake, 1, 0) > 0;
+}
+
+}  // namespace
+
+ConnectionSleep::Wake ConnectionSleep::Sleep(int64_t wake_ns, WaylandConnection* wayland, bool key_held,
+                                             bool& input_may_wait) {
+  if (connection_fd_ < 0) {
+    const int64_t remaining_ns = wake_ns < 0 ? int64_t{kLongestSdlWaitMs} * 1'000'000 : wake_ns - MonotonicNowNs();
+    const int timeout_ms = static_cast<int>(std::min<int64_t>(remaining_ns / 1'000'000, kLongestSdlWaitMs));
+    if (timeout_ms > 0) {
+      SDL_WaitEventTimeout(nullptr, timeout_ms);
+    } else if (wake_ns >= 0) {
+      SleepUntilNs(wake_ns);
+    }
+    if (SignalWakePending()) {
+      DrainSignalWake();
+      return Wake::kSignal;
+    }
+    return wake_ns >= 0 && MonotonicNowNs() >= wake_ns ? Wake::kDeadline : Wake::kActivity;
+  }
+  // SDL may have read events off the connection after the last collect (a round trip of its own): poll() on the
+  // descriptor would not see them, so a key would wait for the deadline.
+  if (input_may_wait) {
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Wake::kActivity;
+  }
+  if (wayland != nullptr && !wayland->PrepareRead()) {
+    input_may_wait = true;
+    return Wake::kActivity;
+  }
+  int64_t sleep_until_ns = wake_ns;
+  if (wayland != nullptr && key_held) {
+    const int64_t repeat_check_ns = MonotonicNowNs() + int64_t{kLongestSdlWaitMs} * 1'000'000;
+    sleep_until_ns = sleep_until_ns < 0 ? repeat_check_ns : std::min(sleep_until_ns, repeat_check_ns);
+  }
+  pollfd watched[2] = {{connection_fd_, POLLIN, 0}, {SignalWakeReadFd(), POLLIN, 0}};
+  timespec timeout{};
+  if (sleep_until_ns >= 0) timeout = TimespecFromNs(std::max<int64_t>(sleep_until_ns - MonotonicNowNs(), 0));
+  const int ready = ppoll(watched, 2, sleep_until_ns >= 0 ? &timeout : nullptr, nullptr);
+  const int poll_errno = errno;
+  if (wayland != nullptr) wayland->FinishRead(ready > 0 && (watched[0].revents & POLLIN) != 0);
+  if (ready < 0) {
+    input_may_wait = true;
+    return poll_errno == EINTR ? Wake::kSignal : Wake::kActivity;
+  }
+  if (watched[1].revents != 0) {
+    DrainSignalWake();
+    return Wake::kSignal;
+  }
+  if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    ReportConnectionLost();
+    return Wake::kActivity;
+  }
+  if (ready == 0 && wake_ns >= 0 && MonotonicNowNs() >= wake_ns) return Wake::kDeadline;
+  // Input came, or a held key's repeat is due: SDL makes it when pumped.
+  input_may_wait = true;
+  return Wake::kActivity;
+}
+
+}  // namespace platform

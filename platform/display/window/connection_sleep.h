@@ -1,0 +1,31 @@
+// Sleeping on the window system's connection until a deadline, input on the
+// connection, or a signal, as the window display's paced wait asks.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/display/paced_wait.h"
+
+namespace platform {
+
+class WaylandConnection;
+
+class ConnectionSleep {
+ public:
+  using Wake = PacedScreen::Wake;
+
+  // Sleeps on `connection_fd`, the X or Wayland connection's descriptor, or with -1 in SDL's own wait.
+  explicit ConnectionSleep(int connection_fd) : connection_fd_(connection_fd) {}
+
+  // True when SDL waits itself: then only its pump reads the connection.
+  bool SdlWaits() const { return connection_fd_ < 0; }
+  // Sleeps until `wake_ns` (negative: no limit), input on the connection, or a signal; `wayland` is the Wayland
+  // connection (or nullptr), on which a `key_held` cuts the sleep short for SDL to make the key's repeat.
+  // `input_may_wait` says input may have been read off the connection already, and is set when some may wait.
+  Wake Sleep(int64_t wake_ns, WaylandConnection* wayland, bool key_held, bool& input_may_wait);
+
+ private:
+  int connection_fd_;
+};
+
+}  // namespace platform
