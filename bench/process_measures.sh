@@ -1,5 +1,6 @@
 # Shell helpers the benchmark scripts share: a process's CPU time and memory
-# from /proc, a nanosecond clock, and waiting for a condition. Source it.
+# from /proc, a nanosecond clock, waiting for a condition, and the end of a
+# benchmark that started processes in a work folder. Source it.
 
 # CPU time (user + system) of process $1 in clock ticks; the command name in
 # /proc/PID/stat may hold blanks, so the fields are counted after it.
@@ -16,4 +17,15 @@ wait_for() {  # wait_for SECONDS COMMAND...: retries until the command succeeds
     [ "$(date +%s)" -lt "$limit" ] || return 1
     sleep 0.05
   done
+}
+
+# The processes a benchmark started (pids+=($!)), killed by end_bench.
+pids=()
+# Kills what the benchmark started and removes its folder $work, kept when KEEP_BENCH_FOLDER is set: `trap end_bench
+# EXIT` once $work is made.
+end_bench() {
+  local pid
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [ -n "${KEEP_BENCH_FOLDER:-}" ] || rm -rf "$work"
 }

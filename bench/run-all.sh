@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark one after the other (steps, pace, terminal, window on
-# X11 and on Wayland, saver, browser, capture) and
+# X11 and on Wayland, saver under X11 and on Wayland, browser, capture) and
 # ends with one table: each figure beside its target, PASS or MISS, and a last
 # line naming the misses. Exits non-zero when anything misses.
 # Usage: bench/run-all.sh [BUILD-DIR]   (default build; `make bench` passes its own)
@@ -8,13 +8,14 @@ set -uo pipefail
 build_dir=$(cd "${1:-build}" && pwd) || exit 1
 cd "$(dirname "$0")/.."
 # The lengths the benchmarks are judged at: pace 20 s a mode, terminal and
-# saver 30 s and window 25 s a scenario, browser 20 s. About sixteen minutes
-# in all, run one after the other because side by side they would share the
+# saver 30 s and window 25 s a scenario, browser and wake-ups 20 s. About
+# twenty minutes in all, run one after the other because side by side they would share the
 # cores and skew the CPU figures.
 pace_seconds=20
 terminal_seconds=30
 window_seconds=25
 browser_seconds=20
+wake_up_seconds=20
 
 work=$(mktemp -d /tmp/dazzle-bench-all.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -39,8 +40,14 @@ run_bench "" bash bench/terminal/run.sh "$build_dir" "$terminal_seconds"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run.sh "$build_dir"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run_wayland.sh "$build_dir"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/saver/run.sh "$build_dir"
+run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/idle_saver/run.sh "$build_dir"
 run_bench "" bash bench/browser/run.sh "$build_dir" "$browser_seconds"
 run_bench "" bash bench/capture/run.sh "$build_dir"
+# The wake-ups side by side with the build before the frame clock (9368c1c), when this clone holds it.
+earlier_program=$(bash bench/build_earlier.sh "$build_dir" 9368c1c) || earlier_program=""
+if [ -n "$earlier_program" ]; then
+  run_bench "" bash bench/wake_ups.sh "$build_dir" "$earlier_program" "$wake_up_seconds"
+fi
 
 # The growth of resident memory from the short to the long steps run.
 awk '$1 == "steps-1e5-rss-at-last-step-kib" { short = $2 } $1 == "steps-1e7-rss-at-last-step-kib" { long = $2 }
@@ -138,6 +145,15 @@ for signal in sigterm sigint sighup; do
   row "saver ended after $signal (ms)" "saver-end-after-$signal-ms" "<=" 100
 done
 row "saver gone after -deactivate (ms)" saver-gone-after-deactivate-ms "<=" 1000
+row "wayland saver 1024x768 on 1024x768: CPU (%)" idle-saver-cpu-percent - -
+row "wayland window show 1024x768 on 1024x768: CPU (%)" idle-saver-window-show-cpu-percent - -
+row "wayland saver / window show CPU" idle-saver-over-window-show-cpu "<=" 1.1
+row "wayland saver: start to lights on 2 outputs (ms)" idle-saver-start-to-lights-ms "<=" 300
+row "wayland saver ended after a key (ms)" idle-saver-end-after-key-ms "<=" 100
+row "wayland saver ended after a pointer movement (ms)" idle-saver-end-after-pointer-ms "<=" 100
+row "wayland saver ended after SIGTERM (ms)" idle-saver-end-after-sigterm-ms "<=" 100
+row "wayland saver, output shown: wake-ups/s" idle-saver-shown-wakeups-per-second - -
+row "wayland saver, output showing nothing: wake-ups/s" idle-saver-unseen-wakeups-per-second "<=" 1
 row "browser wasm + js gzipped (KiB)" browser-wasm-js-gzip-kib "<=" 60
 row "browser first picture after navigation (ms)" browser-first-picture-ms "<=" 150
 row "browser 1024x768 show: pace ratio" browser-show-1024x768-pace-ratio "<=" 1.02
@@ -174,6 +190,22 @@ for age in 1h 8h; do
   row "  surface pushes after $age: Xvfb CPU (%)" "window-show-1024x768-$age-surface-xvfb-cpu-percent" - -
   row "  surface pushes after $age: Mpixels sent/s" "window-show-1024x768-$age-surface-mega-pixels-per-second" - -
 done
+# How often each display wakes the program, and its CPU, beside the build before the frame clock over the same
+# seconds (bench/wake_ups.sh).
+for display in x11 terminal wayland; do
+  name="wake-ups-$display-show-1024x768"
+  row "$display 1024x768 show: wake-ups/s" "$name-per-second" "<=" 65
+  row "$display 1024x768 show: wake-ups/s before" "$name-before-per-second" - -
+  row "$display welcome page: wake-ups/s" "wake-ups-$display-welcome-page-per-second" "<=" 6
+  row "$display welcome page: wake-ups/s before" "wake-ups-$display-welcome-page-before-per-second" - -
+done
+row "x11 1024x768 show on 1920x1080: program CPU / before" wake-ups-x11-show-1024x768-program-cpu-percent-over-before "<=" 0.4
+row "x11 1024x768 show on 1920x1080: Xvfb CPU / before" wake-ups-x11-show-1024x768-server-cpu-percent-over-before "<=" 0.7
+row "terminal 1024x768 show: program CPU / before" wake-ups-terminal-show-1024x768-program-cpu-percent-over-before "<=" 0.5
+row "terminal 1024x768 show: bytes/s / before" wake-ups-terminal-show-1024x768-bytes-per-second-over-before "<=" 1
+row "wayland 1024x768 show, outputs off: wake-ups/s" wake-ups-wayland-show-1024x768-outputs-off-per-second "<=" 2
+row "wayland 1024x768 show, window hidden: wake-ups/s" wake-ups-wayland-show-1024x768-hidden-per-second "<=" 2
+row "wayland 1024x768 show: program CPU / before" wake-ups-wayland-show-1024x768-program-cpu-percent-over-before - -
 
 row "capture: 1440x1080 picture after 8 h (s)" capture-picture-1024x768-8h-seconds "<=" 2
 row "capture: 30 s of 1440x1080 60 fps H.264, speed (x)" capture-h264-30s-speed-over-real-time ">=" 3

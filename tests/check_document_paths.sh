@@ -3,7 +3,7 @@
 # packaging/copyright name is there. A path is a word with a slash whose first
 # part is a folder of the repository; it may be named from the top
 # (platform/display/render/scaler.h), from a folder on the way
-# (terminal/frame_pacing, as CONTRIBUTING.md names the terminal's parts),
+# (terminal/ansi_output, as CONTRIBUTING.md names the terminal's parts),
 # without its extension, or as a glob (show/*.h). Placeholders (<name>) and
 # what the build makes (build/...) are no paths of the repository.
 # Usage: check_document_paths.sh [SOURCE-FOLDER]

@@ -39,6 +39,9 @@ std::optional<OptionWord> ReadOptionWord(std::string_view argument) {
   return word;
 }
 
+// An environment variable that is set and not empty.
+bool Named(const char* value) { return value != nullptr && *value != '\0'; }
+
 }  // namespace
 
 std::optional<uint64_t> ParseWindowNumber(std::string_view text) {
@@ -63,6 +66,8 @@ SaverOptionsParse ParseSaverOptions(const std::vector<std::string>& arguments) {
   bool root = false;
   bool own_window = false;
   bool window_id = false;
+  bool terminal = false;
+  bool output = false;
   for (size_t place = 0; place < arguments.size(); ++place) {
     const std::string& argument = arguments[place];
     const std::optional<OptionWord> word = ReadOptionWord(argument);
@@ -70,9 +75,9 @@ SaverOptionsParse ParseSaverOptions(const std::vector<std::string>& arguments) {
       parse.error = "unexpected argument \"" + argument + "\" (see --help)";
       return parse;
     }
-    const bool takes_value = word->name == "window-id" || word->name == "mode";
-    const bool known =
-        takes_value || word->name == "root" || word->name == "window" || word->name == "help" || word->name == "h";
+    const bool takes_value = word->name == "window-id" || word->name == "mode" || word->name == "output";
+    const bool known = takes_value || word->name == "root" || word->name == "window" || word->name == "terminal" ||
+                       word->name == "help" || word->name == "h";
     if (!known) {
       parse.error = "unknown option \"" + argument + "\" (see --help)";
       return parse;
@@ -88,8 +93,9 @@ SaverOptionsParse ParseSaverOptions(const std::vector<std::string>& arguments) {
       } else if (place + 1 < arguments.size()) {
         value = arguments[++place];
       } else {
-        parse.error = word->name == "mode" ? "--mode needs a mode: " + std::string(kModeNames)
-                                           : "--window-id needs a window number";
+        parse.error = word->name == "mode"     ? "--mode needs a mode: " + std::string(kModeNames)
+                      : word->name == "output" ? "--output needs an output's name"
+                                               : "--window-id needs a window number";
         return parse;
       }
     }
@@ -99,6 +105,15 @@ SaverOptionsParse ParseSaverOptions(const std::vector<std::string>& arguments) {
       root = true;
     } else if (word->name == "window") {
       own_window = true;
+    } else if (word->name == "terminal") {
+      terminal = true;
+    } else if (word->name == "output") {
+      if (value.empty()) {
+        parse.error = "--output needs an output's name";
+        return parse;
+      }
+      output = true;
+      options.output_name = std::string(value);
     } else if (word->name == "window-id") {
       const std::optional<uint64_t> number = ParseWindowNumber(value);
       if (!number) {
@@ -119,7 +134,19 @@ SaverOptionsParse ParseSaverOptions(const std::vector<std::string>& arguments) {
     parse.error = "--window draws in a window of its own and goes with neither --root nor --window-id";
     return parse;
   }
-  if (window_id) {
+  if (terminal && (root || window_id || own_window || output)) {
+    parse.error = "--terminal draws in the terminal and goes with none of --root, --window-id, --window and --output";
+    return parse;
+  }
+  if (output && (root || window_id || own_window)) {
+    parse.error = "--output covers a Wayland output and goes with none of --root, --window-id and --window";
+    return parse;
+  }
+  if (terminal) {
+    options.target = SaverTarget::kTerminal;
+  } else if (output) {
+    options.target = SaverTarget::kOutput;
+  } else if (window_id) {
     options.target = SaverTarget::kWindowId;
   } else if (root) {
     options.target = SaverTarget::kRoot;
@@ -129,11 +156,22 @@ SaverOptionsParse ParseSaverOptions(const std::vector<std::string>& arguments) {
   return parse;
 }
 
-SaverWindow ChooseSaverWindow(const SaverOptions& options, const char* daemon_window) {
+SaverWindow ChooseSaverWindow(const SaverOptions& options, const char* daemon_window, const char* wayland_display) {
   SaverWindow window;
-  const bool daemon_names_a_window = daemon_window != nullptr && *daemon_window != '\0';
+  const bool daemon_names_a_window = Named(daemon_window);
   window.started_by_daemon =
-      options.target == SaverTarget::kRoot || (options.target != SaverTarget::kOwnWindow && daemon_names_a_window);
+      options.target == SaverTarget::kRoot ||
+      ((options.target == SaverTarget::kChosenByDaemon || options.target == SaverTarget::kWindowId) &&
+       daemon_names_a_window);
+  if (options.target == SaverTarget::kTerminal) {
+    window.kind = SaverWindow::Kind::kTerminal;
+    return window;
+  }
+  if (options.target == SaverTarget::kOutput) {
+    window.kind = SaverWindow::Kind::kWaylandOutput;
+    window.output_name = options.output_name;
+    return window;
+  }
   if (options.target == SaverTarget::kWindowId) {
     window.kind = SaverWindow::Kind::kWindowId;
     window.window_id = options.window_id;
@@ -150,8 +188,18 @@ SaverWindow ChooseSaverWindow(const SaverOptions& options, const char* daemon_wi
     window.window_id = *number;
     return window;
   }
-  if (options.target == SaverTarget::kRoot) window.kind = SaverWindow::Kind::kRoot;
+  if (options.target == SaverTarget::kRoot) {
+    window.kind = SaverWindow::Kind::kRoot;
+  } else if (Named(wayland_display)) {
+    window.kind = SaverWindow::Kind::kWaylandOutputs;
+  }
   return window;
+}
+
+std::vector<std::string> OutputSaverArguments(const SaverOptions& options, const std::string& output_name) {
+  std::vector<std::string> arguments = {"--output", output_name};
+  if (options.mode != nullptr) arguments.insert(arguments.end(), {"--mode", ModeName(*options.mode)});
+  return arguments;
 }
 
 const ModeChoice& LargestModeFitting(int window_width) {
@@ -162,12 +210,21 @@ const ModeChoice& LargestModeFitting(int window_width) {
   return *largest;
 }
 
+const ModeChoice& LargestModeKeepingHalfItsRows(int picture_rows) {
+  const ModeChoice* largest = &ModeTable.front();
+  for (const ModeChoice& mode : ModeTable) {
+    if (mode.screen_height <= 2 * picture_rows) largest = &mode;
+  }
+  return *largest;
+}
+
 std::string SaverHelpText() {
-  return "Usage: dazzle-beads-saver [--window-id ID | --root | --window] [--mode MODE]\n"
+  return "Usage: dazzle-beads-saver [--window-id ID | --root | --window | --terminal |\n"
+         "                          --output NAME] [--mode MODE]\n"
          "Dazzle Beads as a screen saver: random lights in 256 colours whose palette\n"
-         "keeps changing, in one video mode, until it is ended. It reads no keys and\n"
-         "no mouse and holds off neither the screen saver nor power saving; SIGTERM,\n"
-         "SIGINT and SIGHUP end it, and so does the destruction of its window.\n"
+         "keeps changing, in one video mode, until it is ended. It holds off neither\n"
+         "the screen saver nor power saving; SIGTERM, SIGINT and SIGHUP end it, and\n"
+         "so does the destruction of its window.\n"
          "\n"
          "  --window-id ID  draw into the X window ID (decimal or 0x hex), such as a\n"
          "                  preview pane\n"
@@ -175,17 +232,28 @@ std::string SaverHelpText() {
          "                  XSCREENSAVER_WINDOW names when a daemon started it\n"
          "  --window        draw in a full-screen window of its own, which a key or\n"
          "                  a mouse button closes (a preview)\n"
+         "  --terminal      draw in the terminal it runs in, until any key\n"
+         "  --output NAME   on a Wayland desktop, cover only the output NAME (such as\n"
+         "                  HDMI-A-1), until the user is back\n"
          "  --mode MODE     320x200, 640x480, 800x600 or 1024x768; by default the\n"
-         "                  largest mode whose width fits the window\n"
+         "                  largest mode whose width fits the window (in a terminal:\n"
+         "                  that loses at most half its rows there)\n"
          "  --help          print this help and exit\n"
          "\n"
-         "With none of --window-id, --root and --window it draws into the window\n"
-         "XSCREENSAVER_WINDOW names, and without that in a window of its own.\n"
-         "Options take one dash or two. Each window position on the desk starts the\n"
-         "lights at a point of their sequence of its own, so that several monitors\n"
-         "show different lights.\n"
+         "With none of --window-id, --root, --window and --terminal it draws into the\n"
+         "window XSCREENSAVER_WINDOW names; without that, on a Wayland desktop\n"
+         "(WAYLAND_DISPLAY) over every output, above every window, until a key, a\n"
+         "button, a touch or a movement of the pointer, as an idle daemon such as\n"
+         "swayidle starts it; else in a window of its own.\n"
+         "Options take one dash or two. Each window or output position on the desk\n"
+         "starts the lights at a point of their sequence of its own, so that several\n"
+         "monitors show different lights. It locks nothing: locking stays with the\n"
+         "desktop's locker.\n"
          "\n"
-         "Exit status: 0 when the window was closed or destroyed, 1 when there is no\n"
-         "X display, 2 for a wrong option or a window that is not there, 129 when the\n"
-         "connection to the X display was lost; ended by a signal, it dies by it.\n";
+         "Exit status: 0 when the window was closed or destroyed, or a key or the\n"
+         "pointer ended it, or the last output went away, 1 when there is no display\n"
+         "(or a terminal shows fewer than 256 colours), 2 for a wrong option or a\n"
+         "window that is not there, 3 when the output --output names went away, 129\n"
+         "when the connection to the display was lost; ended by a signal, it dies by\n"
+         "it.\n";
 }

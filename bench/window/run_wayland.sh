@@ -26,17 +26,8 @@ work=$(mktemp -d /tmp/dazzle-wayland-bench-XXXXXX)
 chmod 0755 "$work"
 # The build may lie in a folder that user cannot enter (a clone in root's home): it runs a copy.
 cp "$program" "$work/" && program="$work/${program##*/}"
-pids=()
-
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [ -n "${KEEP_BENCH_FOLDER:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
 source bench/process_measures.sh  # the script runs from the top of the repository
+trap end_bench EXIT
 counts_field() { grep '^counts' "$session/stderr" | sed -n "$1p" | tr ' ' '\n' | awk -F= -v key="$2" '$1 == key {print $2}'; }
 # The command that runs the rest of its line as the session's user in the session's environment; a command, not a
 # function, so that $! of a background start is the started program's own process id.

@@ -12,10 +12,15 @@ int64_t MonotonicNowNs() {
   return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
+timespec TimespecFromNs(int64_t duration_ns) {
+  timespec result{};
+  result.tv_sec = static_cast<time_t>(duration_ns / 1'000'000'000);
+  result.tv_nsec = static_cast<long>(duration_ns % 1'000'000'000);
+  return result;
+}
+
 void SleepUntilNs(int64_t deadline_ns) {
-  timespec deadline{};
-  deadline.tv_sec = static_cast<time_t>(deadline_ns / 1'000'000'000);
-  deadline.tv_nsec = static_cast<long>(deadline_ns % 1'000'000'000);
+  const timespec deadline = TimespecFromNs(deadline_ns);
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
 }
 

@@ -34,10 +34,11 @@ function expectation(...commands) {
   return JSON.parse(execFileSync(expectationProgram, commands.map(String), { encoding: 'utf8' }));
 }
 
-async function openPage(query) {
+async function openPage(query, initScript = null, initArgument = null) {
   const page = await browser.newPage({ viewport: { width: 1024, height: 786 } });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  if (initScript) await page.addInitScript(initScript, initArgument);
   await page.goto(server.url + query);
   return { page, errors };
 }
@@ -178,6 +179,37 @@ test('Alt+N at the welcome page starts 320x200, as 0 and then the scan code of N
   await page.evaluate(() => window.dazzle.release());
   await page.waitForFunction(() => window.dazzle.exitCode !== null, null, { timeout: waitMs });
   assert.equal(await page.evaluate(() => window.dazzle.exitCode), 0, 'any other key ends the show with the farewell');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('every flash of the background reaches the canvas, however short', async () => {
+  const steps = 600;
+  const expected = expectation('show', 1024, 768, 13, 'steps', steps);
+  assert.ok(expected.flashes.length >= 3, `${expected.flashes.length} flashes in ${steps} steps`);
+  // A point of the background that no light of those steps covers: a flash colours it.
+  const lit = new Set(expected.lit.map(([x, y]) => `${x},${y}`));
+  let point = 0;
+  while (lit.has(`${point % 1024},${Math.floor(point / 1024)}`)) ++point;
+  // Every colour the page hands the canvas at that point, in order: each flash must be among them.
+  const { page, errors } = await openPage(`?hold-at-step=${steps}`, ([x, y]) => {
+    window.colourPut = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, sx, sy, width, height) {
+      if (image.width === 1024 && x >= sx && x < sx + width && y >= sy && y < sy + height) {
+        const at = (y * image.width + x) * 4;
+        const colour = [image.data[at], image.data[at + 1], image.data[at + 2]];
+        const last = window.colourPut[window.colourPut.length - 1];
+        if (!last || last.join() !== colour.join()) window.colourPut.push(colour);
+      }
+      return put.apply(this, arguments);
+    };
+  }, [point % 1024, Math.floor(point / 1024)]);
+  await waitForWelcomePage(page);
+  await page.keyboard.press('4');
+  await waitForHeldStep(page, steps);
+  const flashesShown = (await page.evaluate(() => window.colourPut)).filter((colour) => colour.some((level) => level > 0));
+  assert.deepEqual(flashesShown, expected.flashes, 'the flashes the canvas got, against those of the show');
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -40,6 +40,16 @@ std::string SettingsText(const std::string& saver_command) {
 SaverSession::SaverSession(const std::string& saver_program, const std::vector<std::string>& saver_arguments,
                            const std::vector<ScreenSize>& screens)
     : user_(testing_support::UnprivilegedUser()), server_(screens) {
+  Start(saver_program, saver_arguments);
+}
+
+SaverSession::SaverSession(const std::string& saver_program, const std::vector<std::string>& saver_arguments,
+                           const testing_support::SideBySideMonitors& desk)
+    : user_(testing_support::UnprivilegedUser()), server_(desk) {
+  Start(saver_program, saver_arguments);
+}
+
+void SaverSession::Start(const std::string& saver_program, const std::vector<std::string>& saver_arguments) {
   // xscreensaver-gfx leaves its savers to the init process when it ends; the test takes them instead.
   testing_support::AdoptOrphans();
   if (!server_.Running()) return;

@@ -23,6 +23,9 @@ class SaverSession {
   // where the user can run it) with `saver_arguments`; Running() tells whether xscreensaver answers.
   SaverSession(const std::string& saver_program, const std::vector<std::string>& saver_arguments,
                const std::vector<ScreenSize>& screens = {{1024, 768}});
+  // The same on Xorg with the dummy video driver, one screen with `desk`'s monitors side by side.
+  SaverSession(const std::string& saver_program, const std::vector<std::string>& saver_arguments,
+               const testing_support::SideBySideMonitors& desk);
   // Ends xscreensaver, its savers and the X server, and removes the session's folder.
   ~SaverSession();
   SaverSession(const SaverSession&) = delete;
@@ -50,6 +53,7 @@ class SaverSession {
   const std::string& Folder() const { return folder_; }
 
  private:
+  void Start(const std::string& saver_program, const std::vector<std::string>& saver_arguments);
   bool Command(const std::string& option) const;
   std::vector<std::string> UserEnvironment() const;
   void RememberGroupsOf(const std::vector<pid_t>& processes) const;

@@ -1,6 +1,7 @@
-// A private X server (Xvfb) for one test on a display number it picks
-// itself, with one or more screens, each read back with xwd, and the
-// xdotool calls the tests drive its windows with.
+// A private X server for one test on a display number it picks itself: Xvfb
+// with one or more screens, or Xorg with the dummy video driver, whose RandR
+// outputs are monitors side by side on one screen; each screen read back with
+// xwd, and the xdotool calls the tests drive its windows with.
 #pragma once
 
 #include <sys/types.h>
@@ -15,11 +16,19 @@
 
 namespace testing_support {
 
+// Monitors of one X screen, from left to right, top edges aligned: RandR outputs, as a graphics card's.
+struct SideBySideMonitors {
+  std::vector<ScreenSize> monitors;
+};
+
 class XServer {
  public:
   // Starts Xvfb with one screen of each size, `depth_bits` deep (24 unless told), :N.0 first; Running() tells whether
   // it came up.
   explicit XServer(const std::vector<ScreenSize>& screens = {{1280, 1024}}, int depth_bits = 24);
+  // Starts Xorg with the dummy video driver and one 24-bit screen whose outputs DUMMY0, DUMMY1, ... are
+  // `desk.monitors` side by side (xrandr --addmode, --right-of); Running() tells whether it came up so.
+  explicit XServer(const SideBySideMonitors& desk);
   // Stops the server.
   ~XServer();
   XServer(const XServer&) = delete;
@@ -48,8 +57,15 @@ class XServer {
   void Kill();
 
  private:
+  // Starts `launch`, a server told to write its display number to the inherited descriptor (-displayfd N, which
+  // `fd_placeholder` in its arguments stands for), and takes the number.
+  void StartServer(Launch launch, const std::string& fd_placeholder);
+  // Runs xrandr with `arguments`; true when it succeeded.
+  bool Xrandr(const std::vector<std::string>& arguments) const;
+
   pid_t pid_ = -1;
   std::string display_name_;
+  std::string folder_;  // Xorg's configuration and log; empty for Xvfb
 };
 
 }  // namespace testing_support

@@ -21,6 +21,7 @@
 
 #include "tests/support/child_processes.h"
 #include "tests/support/welcome_page_text.h"
+#include "tests/terminal/pane_lights.h"
 #include "tests/terminal/screen_model.h"
 #include "tests/terminal/tmux_session.h"
 
@@ -28,6 +29,7 @@ namespace {
 
 using platform::TerminalColour;
 using terminal_testing::AnsiColour;
+using terminal_testing::LitPictureHalves;
 using terminal_testing::PaneCapture;
 using terminal_testing::PaneOptions;
 using terminal_testing::PaneState;
@@ -85,32 +87,6 @@ int ExitCode(const TmuxSession& session) {
   int exit_code = -1;
   EXPECT_TRUE(session.WaitForExit(kScreenTimeoutMs, exit_code)) << "the program did not end";
   return exit_code;
-}
-
-// Picture cells whose colour differs from the most common one (the background).
-int LitPictureHalves(const PaneCapture& capture) {
-  std::map<std::string, int> counts;
-  std::vector<std::string> halves;
-  auto key = [](const TerminalColour& colour) {
-    return std::to_string(static_cast<int>(colour.kind)) + ":" + std::to_string(colour.index) + ":" +
-           std::to_string(colour.red) + "," + std::to_string(colour.green) + "," + std::to_string(colour.blue);
-  };
-  for (const auto& row : capture.rows) {
-    for (const auto& cell : row) {
-      if (!cell.captured) continue;  // erased to the background
-      const terminal_testing::CellHalves cell_halves =
-          terminal_testing::HalvesOf(cell.glyph, cell.foreground, cell.background);
-      const std::string upper = key(cell_halves.upper);
-      const std::string lower = key(cell_halves.lower);
-      halves.push_back(upper);
-      halves.push_back(lower);
-      ++counts[upper];
-      ++counts[lower];
-    }
-  }
-  int most = 0;
-  for (const auto& [colour, count] : counts) most = std::max(most, count);
-  return static_cast<int>(halves.size()) - most;
 }
 
 struct WelcomeColourCase {

@@ -106,6 +106,27 @@ TEST_P(RestoreBytes, GiveTheTerminalBackFromTheMiddleOfAFrame) {
 INSTANTIATE_TEST_SUITE_P(Screens, RestoreBytes, ::testing::ValuesIn(kRestoreRows),
                          [](const ::testing::TestParamInfo<RestoreRow>& info) { return std::string(info.param.name); });
 
+// A display that shows only the picture (the saver in a terminal) leaves the main screen and the cursor as found: the
+// cursor goes back where the alternate screen took it from, on every way out.
+TEST(RestoreBytes, OfAPictureOnlyDisplayLeaveTheCursorWhereItWasFound) {
+  for (const bool graphics_open : {false, true}) {
+    SCOPED_TRACE(graphics_open ? "from graphics" : "before graphics");
+    ScreenModel model(kColumns, kRows);
+    model.Apply("$ dazzle-beads-saver --terminal\r\n");
+    std::string before;
+    if (graphics_open) platform::AppendEnterGraphics(before);
+    model.Apply(before + "\x1b[9;30Hlights");
+    platform::HandBackPlace where_found;
+    where_found.where_found = true;
+    model.Apply(platform::RestoreBytes(graphics_open, where_found, kPlain));
+    EXPECT_FALSE(model.OnAlternateScreen());
+    EXPECT_TRUE(model.CursorVisible());
+    EXPECT_EQ(model.CursorRow(), graphics_open ? 1 : 8);
+    EXPECT_EQ(model.CursorColumn(), graphics_open ? 0 : 35);
+    EXPECT_EQ(model.At(0, 0).glyph, "$");
+  }
+}
+
 // A page with text on rows 1 and `last_row` (1-based) and the cursor at `cursor`.
 platform::VideoState PageWithText(int last_row, int cursor_row, int cursor_column) {
   platform::VideoState video;

@@ -192,13 +192,18 @@ void ScreenModel::ControlSequence(std::string_view parameters, char final_byte) 
       // An end without a begin is harmless to a terminal (the display sends one to be safe at the end).
       if (mode == 2026)
         open_synchronized_updates_ = set ? open_synchronized_updates_ + 1 : std::max(open_synchronized_updates_ - 1, 0);
+      // As xterm does, 1049 saves the cursor with the main screen and puts it back with it.
       if (mode == 1049 && set != alternate_) {
         alternate_ = set;
         if (set) {
           saved_main_cells_ = cells_;
+          main_cursor_column_ = cursor_column_;
+          main_cursor_row_ = cursor_row_;
           cells_.assign(cells_.size(), ModelCell{});
         } else {
           cells_ = saved_main_cells_;
+          cursor_column_ = main_cursor_column_;
+          cursor_row_ = main_cursor_row_;
         }
       }
     }

@@ -90,6 +90,8 @@ class ScreenModel {
   int rows_;
   std::vector<ModelCell> cells_;
   std::vector<ModelCell> saved_main_cells_;
+  int main_cursor_column_ = 0;  // the cursor on the main screen while the alternate one is shown
+  int main_cursor_row_ = 0;
   ModelCell pen_;
   int cursor_column_ = 0;
   int cursor_row_ = 0;

@@ -142,7 +142,7 @@ TEST(TerminalDisplay, ShutdownLeavesTheTextPageAndTheCursorOnTheMainScreen) {
   EXPECT_EQ(fixture.model.CursorColumn(), 0);
 }
 
-// The pacing decides when frames come (frame_pacing_test.cpp); this checks what a frame is made of: the picture
+// The frame clock decides when frames come (frame_clock_test.cpp); this checks what a frame is made of: the picture
 // in its palette, and a flash of the background seen before the frame although it has ended since.
 TEST(TerminalDisplay, FrameShowsAFlashOfTheBackgroundSeenSinceTheLastFrame) {
   Fixture fixture;

@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/display/display.h"
@@ -48,6 +52,23 @@ bool FarewellShown(const Screenshot& shot, const Box& page) {
   const Box text_cell = CellBox(page, 2, 4);
   return BoundingBoxOf(shot, kMagenta).width == 0 && CountInside(shot, text_cell, kLightCyan) > 0 &&
          CountInside(shot, text_cell, kBlue) > 0;
+}
+
+// How often the program's waits slept: the voluntary context switches of all its threads.
+uint64_t WakeUps(pid_t program) {
+  uint64_t switches = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(program) + "/task", error)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string field; status >> field;) {
+      if (field == "voluntary_ctxt_switches:") {
+        uint64_t count = 0;
+        status >> count;
+        switches += count;
+      }
+    }
+  }
+  return switches;
 }
 
 std::vector<WindowInfo> WindowsOf(const SwaySession& session, pid_t program) {
@@ -177,6 +198,31 @@ TEST_F(WaylandProgram, FourShowsLightsHoldingIdleOffAndBGoesBackLettingTheDeskto
   // Not only sway's word for it: the desktop really goes idle.
   ASSERT_TRUE(session_.WatchForIdle(1));
   EXPECT_TRUE(WaitFor([&] { return session_.DesktopIdle(); }, 10000)) << "the desktop never went idle after the show";
+}
+
+TEST_F(WaylandProgram, AShowOnAWorkspaceNotShownSleepsUntilItIsShownAgainAndGoesOnFromThere) {
+  ASSERT_TRUE(session_.Type({"4"}));
+  ASSERT_TRUE(session_.WaitForScreen("HEADLESS-1", ShowRunning));
+  // On another workspace the window gets no frames from the compositor: the show holds its place.
+  ASSERT_NE(session_.SwayMessage({"workspace", "2"}), "");
+  // The empty workspace is sway's background, one colour.
+  const auto one_colour = [](const Screenshot& shot) {
+    return shot.width > 0 && CountOf(shot, shot.At(0, 0)) == shot.width * shot.height;
+  };
+  ASSERT_TRUE(session_.WaitForScreen("HEADLESS-1", one_colour)) << "the show's workspace is still shown";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the frames asked for before go by
+  const uint64_t held_from = WakeUps(program_);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LE(WakeUps(program_) - held_from, 2u) << "the program kept waking for a show nobody sees";
+  // Shown again, the show goes on: it wakes for its frames and lights more pixels.
+  const uint64_t shown_from = WakeUps(program_);
+  ASSERT_NE(session_.SwayMessage({"workspace", "1"}), "");
+  const auto again = session_.WaitForScreen("HEADLESS-1", ShowRunning);
+  ASSERT_TRUE(again) << "the show did not come back";
+  EXPECT_TRUE(session_.WaitForScreen("HEADLESS-1", [&](const Screenshot& s) {
+    return ShowRunning(s) && LitPixels(s) > LitPixels(*again);
+  })) << "the show stood still";
+  EXPECT_GT(WakeUps(program_), shown_from);
 }
 
 TEST_F(WaylandProgram, FiveSaysFarewellAndEndsWithExitCode0) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "platform/display/browser/frame_horizon_wait.h"
 #include "platform/display/browser/page_bridge.h"
 #include "platform/display/render/text_page_rasteriser.h"
 
@@ -34,24 +33,20 @@ int64_t PageNowNs() { return NsFromMs(PageNowMs()); }
 }  // namespace
 
 BrowserDisplay::BrowserDisplay() {
+  frame_clock_.FollowScreenFrames(PageNowNs());
   opened_ns_ = NowNs();
   awake_since_ns_ = opened_ns_;
 }
 
-int64_t BrowserDisplay::NowNs() {
-  clock_ns_ = std::max(clock_ns_, PageNowNs());
-  return clock_ns_;
-}
+int64_t BrowserDisplay::NowNs() { return frame_clock_.ProgramNowNs(PageNowNs()); }
 
 void BrowserDisplay::Present(const VideoState& video) {
   const bool text = video.mode == ScreenMode::kText;
   const int width = text ? kTextPictureWidth : video.graphics_width;
   const int height = text ? kTextPictureHeight : video.graphics_height;
   if (width <= 0 || height <= 0) return;
-  if (video.mode != shown_mode_ || width != shown_width_ || height != shown_height_) {
-    shown_mode_ = video.mode;
-    shown_width_ = width;
-    shown_height_ = height;
+  if (shown_.PictureChanged(video)) {
+    shown_.PictureShown(video);
     pixels_.assign(static_cast<size_t>(width) * height, CanvasPixelFormat().opaque_bits);
     surface_ = PixelSurface{pixels_.data(), width, height, width, CanvasPixelFormat()};
     layout_ = LayOutPictureIn(width, height, ScreenRect{0, 0, width, height});
@@ -62,13 +57,19 @@ void BrowserDisplay::Present(const VideoState& video) {
     PageShowPicture(pixels_.data(), width, height);
   }
   if (text) {
-    text_presenter_.Present(video, NowNs() - opened_ns_, surface_, layout_, dirty_);
+    const int64_t elapsed_ns = NowNs() - opened_ns_;
+    text_presenter_.Present(video, elapsed_ns, surface_, layout_, dirty_);
+    shown_.TextShown(video, PhasesAt(elapsed_ns));
   } else {
-    graphics_presenter_.Present(video, video.palette, surface_, layout_, dirty_);
+    graphics_presenter_.Present(video, shown_.GraphicsShown(video), surface_, layout_, dirty_);
   }
   if (dirty_.Empty()) return;
   const std::vector<ScreenRect> rects = dirty_.TakeRects();
   PagePutRects(rects.data(), static_cast<int>(rects.size()));
+}
+
+bool BrowserDisplay::ChangePending(const VideoState& video, int64_t clock_ns) const {
+  return shown_.Changed(video, PhasesAt(clock_ns - opened_ns_));
 }
 
 void BrowserDisplay::TakeKeys(KeyQueue& keys) {
@@ -82,29 +83,34 @@ int64_t BrowserDisplay::NextTextChangeNs(const VideoState& video, int64_t now_ns
   return opened_ns_ + NextPhaseChangeNs(now_ns - opened_ns_);
 }
 
-void BrowserDisplay::Sleep(const VideoState& video, double until_ms, bool wake_on_key) {
-  Present(video);
+void BrowserDisplay::Sleep(double until_ms, bool wake_on_key) {
   PageWait(until_ms, wake_on_key);
   awake_since_ns_ = PageNowNs();
+  // Every wake is at an animation frame or as good as one: what the program draws now shows on the next.
+  frame_clock_.FrameCame(awake_since_ns_);
 }
 
 void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys) {
+  shown_.NoteBackground(video);
   while (true) {
     TakeKeys(keys);
     if (until_key && !keys.empty()) return;
+    const int64_t page_ns = PageNowNs();
     const int64_t clock_ns = NowNs();
-    const WaitStep step =
-        NextWaitStep(clock_ns, NsFromMs(PageFrameHorizonMs()), deadline_ns, NextTextChangeNs(video, clock_ns));
+    const FrameStep step = frame_clock_.Next(
+        FrameMoment{page_ns, deadline_ns, NextTextChangeNs(video, clock_ns), ChangePending(video, clock_ns), true});
     switch (step.kind) {
-      case WaitStep::Kind::kReturn:
-        clock_ns_ = step.clock_ns;
-        if (PageNowNs() - awake_since_ns_ > kLongestAwakeNs) Sleep(video, 0.0, false);
+      case FrameStep::Kind::kReturn:
+        // A run of pauses that the page's clock overtakes lets the page show a frame and take keys all the same.
+        if (PageNowNs() - awake_since_ns_ > kLongestAwakeNs) Sleep(0.0, false);
         return;
-      case WaitStep::Kind::kShowChange:
-        clock_ns_ = step.clock_ns;
+      case FrameStep::Kind::kDraw:
+        Present(video);
+        frame_clock_.FrameDrawn(page_ns, PageNowNs());
         break;
-      case WaitStep::Kind::kSleep:
-        Sleep(video, step.wake_ns < 0 ? -1.0 : MsFromNs(step.wake_ns), until_key);
+      case FrameStep::Kind::kSleep:
+        // A frame wanted is the next animation frame: any moment already past.
+        Sleep(step.frame_wanted ? 0.0 : step.wake_ns == FrameStep::kNoWake ? -1.0 : MsFromNs(step.wake_ns), until_key);
         break;
     }
   }
@@ -122,12 +128,15 @@ EndRequest BrowserDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
 
 void BrowserDisplay::HoldWhile(const VideoState& video, const std::function<bool()>& asked, KeyQueue& keys) {
   do {
-    Sleep(video, -1.0, false);
+    // The canvas holds the step as it is: a flash still owed a frame gets it, and the frame after takes it off.
+    while (ChangePending(video, NowNs())) Present(video);
+    Sleep(-1.0, false);
   } while (asked());
   TakeKeys(keys);
 }
 
 EndRequest BrowserDisplay::PollKeys(const VideoState& video, KeyQueue& keys) {
+  shown_.NoteBackground(video);
   TakeKeys(keys);
   return {};
 }

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/display/frame_clock.h"
 #include "platform/display/render/dirty_tiles.h"
 #include "platform/display/render/graphics_presenter.h"
 #include "platform/display/render/pixel_surface.h"
 #include "platform/display/render/scaler.h"
 #include "platform/display/render/text_presenter.h"
+#include "platform/display/shown_state.h"
 
 namespace platform {
 
@@ -35,14 +37,19 @@ class BrowserDisplay : public Display {
  private:
   static constexpr int64_t kNoDeadline = -1;
 
+  // The frame clock follows the page's animation frames; their period, for the horizon, as on most screens.
+  static constexpr int64_t kFramePeriodNs = 1'000'000'000 / 60;
+
   // Draws what changed into the picture and hands it to the page's canvas.
   void Present(const VideoState& video);
+  // True when the canvas does not show `video` as it looks at `clock_ns` of the program's clock.
+  bool ChangePending(const VideoState& video, int64_t clock_ns) const;
   void TakeKeys(KeyQueue& keys);
-  // The one wait loop: until `deadline_ns` (kNoDeadline: none) or, with `until_key`, a key.
+  // Waits on the frame clock until `deadline_ns` (kNoDeadline: none) or, with `until_key`, a key.
   void Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys);
-  // Presents, then suspends the program until the frame whose horizon reaches `until_ms` (negative: none), a key
-  // (with `wake_on_key`) or a move of the page's hold.
-  void Sleep(const VideoState& video, double until_ms, bool wake_on_key);
+  // Suspends the program until the animation frame at `until_ms` of the page's clock (negative: none), a key (with
+  // `wake_on_key`) or a move of the page's hold.
+  void Sleep(double until_ms, bool wake_on_key);
   // The first moment after `now_ns` at which the text page looks different by itself, or kNoDeadline.
   int64_t NextTextChangeNs(const VideoState& video, int64_t now_ns) const;
   // Hands the page the last screen in each of its blink and cursor phases, to keep showing after the end.
@@ -50,14 +57,13 @@ class BrowserDisplay : public Display {
 
   // The program's clock: the page's, moved on to each deadline that the next frame stands for, so that one wake of
   // the program a frame does all the frame shows instead of one wake a pause.
-  int64_t clock_ns_ = 0;
+  FrameClock frame_clock_{kFramePeriodNs};
   int64_t awake_since_ns_ = 0;  // on the page's clock: when the program last woke
   int64_t opened_ns_ = 0;       // the text screen's blink and cursor cycles count from here
   std::vector<uint32_t> pixels_;
   PixelSurface surface_;
-  ScreenMode shown_mode_ = ScreenMode::kText;
-  int shown_width_ = -1;
-  int shown_height_ = -1;
+  // What the canvas shows, and the background flash it owes.
+  ShownState shown_;
   PictureLayout layout_;
   DirtyTiles dirty_;
   TextPresenter text_presenter_;

@@ -4,7 +4,6 @@
 
 #include <emscripten.h>
 
-EM_JS(double, dazzle_page_frame_horizon_ms, (), { return dazzlePage.frameHorizonMs(); });
 EM_JS(void, dazzle_page_show_picture, (const uint32_t* pixels, int width, int height),
       { dazzlePage.showPicture(pixels, width, height); });
 EM_JS(void, dazzle_page_put_rects, (const int* rects, int count), { dazzlePage.putRects(rects, count); });
@@ -22,7 +21,6 @@ namespace platform {
 static_assert(sizeof(ScreenRect) == 4 * sizeof(int), "the page reads rectangles as four ints");
 
 double PageNowMs() { return emscripten_get_now(); }
-double PageFrameHorizonMs() { return dazzle_page_frame_horizon_ms(); }
 void PageShowPicture(const uint32_t* pixels, int width, int height) { dazzle_page_show_picture(pixels, width, height); }
 void PagePutRects(const ScreenRect* rects, int count) {
   dazzle_page_put_rects(reinterpret_cast<const int*>(rects), count);

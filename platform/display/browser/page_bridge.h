@@ -10,15 +10,13 @@ namespace platform {
 
 // The page's clock (performance.now()), in milliseconds.
 double PageNowMs();
-// The latest moment that the page's next frame stands for: whatever the program does up to then shows on that frame.
-double PageFrameHorizonMs();
 // The canvas shows a width x height picture whose pixels (RGBA bytes in memory order) live at `pixels`.
 void PageShowPicture(const uint32_t* pixels, int width, int height);
 // Copies `count` changed rectangles of the picture to the canvas, which shows them on its next frame.
 void PagePutRects(const ScreenRect* rects, int count);
 // The oldest key typed and not yet taken, as character | scan code << 8, or -1 when none is waiting.
 int PageTakeKey();
-// Suspends the program until the next animation frame (or timer) at which the frame horizon has reached `until_ms`
+// Suspends the program until the first animation frame (or timer) within half a frame of `until_ms` or later
 // (negative: no limit), or sooner when the page moves or ends a hold or, with `wake_on_key`, a key is typed.
 void PageWait(double until_ms, bool wake_on_key);
 // Tells the page how far the show is: steps, pauses and the pause time asked for, at `now_ms` of the page's clock.

@@ -65,9 +65,11 @@ void AppendGiveBack(std::string& out, const HandBackPlace& place, const Terminal
   output.ResetInputModes();
   if (capabilities.set_meta_sends_escape) output.SetPrivateMode(kMetaSendsEscapeMode, false);
   if (capabilities.set_alt_sends_escape) output.SetPrivateMode(kAltSendsEscapeMode, false);
-  output.MoveTo(place.row, place.column);
-  // Output processing is off until the settings are put back: the line feed moves down without a carriage return.
-  if (place.scroll_up) out.push_back('\n');
+  if (!place.where_found) {
+    output.MoveTo(place.row, place.column);
+    // Output processing is off until the settings are put back: the line feed moves down without a carriage return.
+    if (place.scroll_up) out.push_back('\n');
+  }
   output.ShowCursor();
 }
 

@@ -17,8 +17,11 @@ struct HandBackPlace {
   int column = 0;
   // The place is the row below the terminal's last: a line feed on the last row scrolls the page up to make it.
   bool scroll_up = false;
+  // The cursor stays where leaving the alternate screen puts it, where it was found (row and column unused).
+  bool where_found = false;
   bool operator==(const HandBackPlace& other) const {
-    return row == other.row && column == other.column && scroll_up == other.scroll_up;
+    return row == other.row && column == other.column && scroll_up == other.scroll_up &&
+           where_found == other.where_found;
   }
   bool operator!=(const HandBackPlace& other) const { return !(*this == other); }
 };

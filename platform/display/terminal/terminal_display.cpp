@@ -153,6 +153,13 @@ void TerminalDisplay::UseCapabilities(const TerminalCapabilities& capabilities) 
   output_.Append(bytes);
 }
 
+void TerminalDisplay::ShowPictureOnly() {
+  picture_only_ = true;
+  HandBackPlace where_found;
+  where_found.where_found = true;
+  UpdateEmergencyRestore(where_found, true);
+}
+
 TerminalDisplay::~TerminalDisplay() {
   if (!shut_down_) {
     ApplySettings(tty_fd_, found_settings_);
@@ -161,10 +168,10 @@ TerminalDisplay::~TerminalDisplay() {
   close(tty_fd_);
 }
 
-int64_t TerminalDisplay::NowNs() { return MonotonicNowNs(); }
+int64_t TerminalDisplay::NowNs() { return frame_clock_.ProgramNowNs(MonotonicNowNs()); }
 
 TerminalOutputStatistics TerminalDisplay::OutputStatistics() const {
-  return TerminalOutputStatistics{output_.BytesWritten(), graphics_frames_written_, pacing_.DroppedFrames()};
+  return TerminalOutputStatistics{output_.BytesWritten(), graphics_frames_written_, frame_clock_.DroppedFrames()};
 }
 
 EndRequest TerminalDisplay::Vanished() {
@@ -228,80 +235,69 @@ bool TerminalDisplay::ReadKeys(int64_t now_ns, KeyQueue& keys) {
   return true;
 }
 
-void TerminalDisplay::NoteBackgroundFlash(const VideoState& video) {
-  if (video.mode == ScreenMode::kGraphics) flash_.Note(video.palette[0]);
-}
-
 bool TerminalDisplay::ShowsGraphics(const VideoState& video) const {
   return video.mode == ScreenMode::kGraphics && graphics_screen_open_;
 }
 
 bool TerminalDisplay::ScreenChangedSinceFrame(const VideoState& video) const {
-  if (!ShowsGraphics(video)) return text_whole_needed_ || video.text_generation != shown_text_generation_;
-  return graphics_whole_needed_ || flash_.NeedsFrame() || video.palette_generation != shown_palette_generation_ ||
-         video.plots.plot_count != shown_plot_count_ || video.plots.whole_picture_epoch != shown_picture_epoch_;
+  // The terminal blinks and shows its cursor itself: the text page has no phases of its own here.
+  if (!ShowsGraphics(video)) return text_whole_needed_ || shown_.TextChanged(video, TextPhases{});
+  return graphics_whole_needed_ || shown_.GraphicsChanged(video);
 }
 
-FrameMoment TerminalDisplay::Moment(const VideoState& video, int64_t now_ns, int64_t deadline_ns) const {
+FrameMoment TerminalDisplay::Moment(const VideoState& video, int64_t wall_ns, int64_t deadline_ns) const {
   // A text page queues behind what the terminal has not taken yet: pages are few, and each must arrive.
-  const bool output_taken = !ShowsGraphics(video) || output_.Empty();
-  return FrameMoment{now_ns, deadline_ns, ScreenChangedSinceFrame(video), output_taken};
+  const bool output_ready = !ShowsGraphics(video) || output_.Empty();
+  return FrameMoment{wall_ns, deadline_ns, -1, ScreenChangedSinceFrame(video), output_ready};
 }
 
-void TerminalDisplay::DrawFrame(const VideoState& video, int64_t now_ns) {
+void TerminalDisplay::DrawFrame(const VideoState& video, int64_t wall_ns) {
   // One buffer for the display's life: a frame's bytes take no allocation once it has grown to a frame's size.
   std::string& bytes = frame_bytes_;
   bytes.clear();
   if (!ShowsGraphics(video)) {
     text_whole_needed_ = false;
-    shown_text_generation_ = video.text_generation;
-    if (text_presenter_.Present(video, size_, bytes)) output_.Append(bytes);
-    UpdateEmergencyRestore(HandBackPlaceFor(video, size_));
+    shown_.TextShown(video, TextPhases{});
+    if (!picture_only_) {
+      if (text_presenter_.Present(video, size_, bytes)) output_.Append(bytes);
+      UpdateEmergencyRestore(HandBackPlaceFor(video, size_));
+    }
   } else {
-    frame_palette_ = video.palette;
-    // A flash of the background that ended between frames still gets one frame.
-    frame_palette_[0] = flash_.BackgroundForFrame(video.palette[0]);
     if (graphics_whole_needed_) graphics_presenter_.Invalidate();
     graphics_whole_needed_ = false;
-    if (graphics_presenter_.Present(video, frame_palette_, size_, bytes)) {
+    if (graphics_presenter_.Present(video, shown_.GraphicsShown(video), size_, bytes)) {
       output_.Append(bytes);
       ++graphics_frames_written_;
     }
-    shown_palette_generation_ = video.palette_generation;
-    shown_plot_count_ = video.plots.plot_count;
-    shown_picture_epoch_ = video.plots.whole_picture_epoch;
   }
-  pacing_.FrameDrawn(now_ns, NowNs());
+  frame_clock_.FrameDrawn(wall_ns, MonotonicNowNs());
 }
 
 EndRequest TerminalDisplay::Wait(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
   const bool until_key = deadline_ns < 0;
-  NoteBackgroundFlash(video);
+  shown_.NoteBackground(video);
   for (;;) {
     if (EndRequest end = TakeSignals(); end.requested) return end;
-    int64_t now_ns = NowNs();
-    const FrameDecision decision = pacing_.Decide(Moment(video, now_ns, deadline_ns));
-    if (decision.draw) DrawFrame(video, now_ns);
-    if (!until_key && now_ns >= deadline_ns) {
-      // Time is up: the keys typed meanwhile and at most an overdue frame, nothing else that would lengthen the pause.
-      if (decision.draw && !output_.Flush()) return Vanished();
-      if (!ReadKeys(now_ns, keys)) return Vanished();
+    const int64_t wall_ns = MonotonicNowNs();
+    const FrameStep step = frame_clock_.Next(Moment(video, wall_ns, deadline_ns));
+    // The next frame stands for the deadline: the pause ends without a sleep, with the keys typed so far.
+    if (step.kind == FrameStep::Kind::kReturn) {
+      if ((!output_.Empty() && !output_.Flush()) || !ReadKeys(NowNs(), keys)) return Vanished();
       return {};
     }
+    if (step.kind == FrameStep::Kind::kDraw) DrawFrame(video, wall_ns);
     if (!output_.Flush()) return Vanished();
-    if (!ReadKeys(now_ns, keys)) return Vanished();
-    now_ns = NowNs();
-    if (until_key ? !keys.empty() : now_ns >= deadline_ns) return {};
+    if (!ReadKeys(NowNs(), keys)) return Vanished();
+    if (until_key && !keys.empty()) return {};
+    if (step.kind == FrameStep::Kind::kDraw) continue;
 
-    const FrameDecision next = pacing_.Decide(Moment(video, now_ns, deadline_ns));
-    if (next.draw) continue;  // a frame fell due meanwhile
-    int64_t wake_ns = std::min(until_key ? INT64_MAX : deadline_ns, next.wake_ns);
+    int64_t wake_ns = step.wake_ns == FrameStep::kNoWake ? INT64_MAX : step.wake_ns;
     if (const int64_t sequence_deadline_ns = decoder_.PendingDeadlineNs(); sequence_deadline_ns >= 0) {
       wake_ns = std::min(wake_ns, sequence_deadline_ns);
     }
     pollfd watched[2] = {{tty_fd_, static_cast<short>(POLLIN | (output_.Empty() ? 0 : POLLOUT)), 0},
                          {SignalWakeReadFd(), POLLIN, 0}};
-    const timespec timeout = RelativeTimeout(wake_ns - now_ns);
+    const timespec timeout = RelativeTimeout(wake_ns - MonotonicNowNs());
     const int ready = ppoll(watched, 2, wake_ns == INT64_MAX ? nullptr : &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return Vanished();
     if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
@@ -325,7 +321,7 @@ EndRequest TerminalDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) 
 
 EndRequest TerminalDisplay::PollKeys(const VideoState& video, KeyQueue& keys) {
   if (EndRequest end = TakeSignals(); end.requested) return end;
-  NoteBackgroundFlash(video);
+  shown_.NoteBackground(video);
   if (!output_.Empty() && !output_.Flush()) return Vanished();
   if (!ReadKeys(NowNs(), keys)) return Vanished();
   return {};
@@ -342,8 +338,8 @@ GraphicsOffer TerminalDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/)
     UpdateEmergencyRestore(restore_place_);
   }
   graphics_whole_needed_ = true;
-  pacing_.Restart();
-  flash_.Forget();
+  frame_clock_.Restart();
+  shown_.Forget();
   output_.Flush();
   return GraphicsOffer::kOffered;
 }
@@ -357,7 +353,7 @@ void TerminalDisplay::CloseGraphicsScreen() {
   // The main screen may have been resized or reflowed meanwhile: write it anew.
   text_presenter_.Invalidate();
   text_whole_needed_ = true;
-  pacing_.Restart();
+  frame_clock_.Restart();
   UpdateEmergencyRestore(restore_place_);
   output_.Flush();
 }
@@ -374,8 +370,8 @@ void TerminalDisplay::Shutdown(const VideoState& video) {
       text_presenter_.Invalidate();
     }
     // The last text page stays on the screen, cut to the terminal's size if need be.
-    text_presenter_.Present(video, size_, bytes, true);
-    AppendGiveBack(bytes, HandBackPlaceFor(video, size_), capabilities_);
+    if (!picture_only_) text_presenter_.Present(video, size_, bytes, true);
+    AppendGiveBack(bytes, picture_only_ ? restore_place_ : HandBackPlaceFor(video, size_), capabilities_);
     output_.Append(bytes);
     output_.Drain(kFinalDrainLimitMs);
     if (answers_outstanding_) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/background_flash.h"
 #include "platform/display/display.h"
-#include "platform/display/terminal/frame_pacing.h"
+#include "platform/display/frame_clock.h"
+#include "platform/display/shown_state.h"
 #include "platform/display/terminal/key_decoder.h"
 #include "platform/display/terminal/output_queue.h"
 #include "platform/display/terminal/screen_handover.h"
@@ -35,7 +35,8 @@ struct TerminalOutputStatistics {
 
 class TerminalDisplay : public Display {
  public:
-  // The fewest nanoseconds between two frames, of the text page or the picture: at most 30 a second.
+  // The terminal's frame period, for the text page and the picture alike: 30 frames a second, which a terminal
+  // takes at the show's largest size.
   static constexpr int64_t kFramePeriodNs = 1'000'000'000 / 30;
   // Opens the controlling terminal and takes it over, asking it what its environment leaves open, as long as
   // kAnswerWaitVariable says; nullptr when the process has none.
@@ -62,6 +63,11 @@ class TerminalDisplay : public Display {
   TerminalOutputStatistics OutputStatistics() const;
   // What the display judged the terminal to have.
   const TerminalCapabilities& Capabilities() const { return capabilities_; }
+  // From now on shows the picture only: the main screen is never written and the cursor is given back where it was
+  // found, so the terminal looks as before once the program ends (a screen saver's display).
+  void ShowPictureOnly();
+  // The terminal's size in cells.
+  TerminalSize Size() const { return size_; }
   // For benchmarks: writes the picture in `encoding` from the next frame on.
   void SetGraphicsEncoding(GraphicsEncoding encoding) { graphics_presenter_.SetEncoding(encoding); }
 
@@ -86,12 +92,10 @@ class TerminalDisplay : public Display {
   // True when `video` is shown on the graphics screen, false for the text page.
   bool ShowsGraphics(const VideoState& video) const;
   bool ScreenChangedSinceFrame(const VideoState& video) const;
-  // What the frame pacing needs to know at `now_ns` in a wait until `deadline_ns`.
-  FrameMoment Moment(const VideoState& video, int64_t now_ns, int64_t deadline_ns) const;
-  // Brings the terminal up to `video` with one frame begun at `now_ns`.
-  void DrawFrame(const VideoState& video, int64_t now_ns);
-  // Remembers a background flash, so that a flash shorter than a frame still shows.
-  void NoteBackgroundFlash(const VideoState& video);
+  // What the frame clock needs to know at `wall_ns` in a wait until `deadline_ns`.
+  FrameMoment Moment(const VideoState& video, int64_t wall_ns, int64_t deadline_ns) const;
+  // Brings the terminal up to `video` with one frame begun at `wall_ns`.
+  void DrawFrame(const VideoState& video, int64_t wall_ns);
   void UpdateEmergencyRestore(const HandBackPlace& place, bool force = false);
   EndRequest Vanished();
 
@@ -107,19 +111,15 @@ class TerminalDisplay : public Display {
   TerminalTextPresenter text_presenter_;
   TerminalGraphicsPresenter graphics_presenter_;
 
-  FramePacing pacing_{kFramePeriodNs};
-  BackgroundFlash flash_;
+  FrameClock frame_clock_{kFramePeriodNs};
+  ShownState shown_;
 
   bool graphics_screen_open_ = false;
   bool graphics_whole_needed_ = true;
   bool text_whole_needed_ = true;
   bool vanished_ = false;
   bool shut_down_ = false;
-  uint64_t shown_text_generation_ = 0;
-  uint64_t shown_palette_generation_ = 0;
-  uint64_t shown_plot_count_ = 0;
-  uint64_t shown_picture_epoch_ = 0;
-  std::array<PaletteColour, 256> frame_palette_{};
+  bool picture_only_ = false;
   std::string frame_bytes_;  // the frame being made, kept to reuse its storage
   HandBackPlace restore_place_;
   bool restore_on_alternate_ = false;

@@ -22,13 +22,6 @@ namespace {
 // key is held under Wayland, whose key repeat SDL makes only while it is pumped.
 constexpr int kLongestSdlWaitMs = 10;
 
-timespec TimespecFromNs(int64_t duration_ns) {
-  timespec result{};
-  result.tv_sec = static_cast<time_t>(duration_ns / 1'000'000'000);
-  result.tv_nsec = static_cast<long>(duration_ns % 1'000'000'000);
-  return result;
-}
-
 bool SignalWakePending() {
   pollfd wake{SignalWakeReadFd(), POLLIN, 0};
   return poll(&wake, 1, 0) > 0;
@@ -89,6 +82,16 @@ ConnectionSleep::Wake ConnectionSleep::Sleep(int64_t wake_ns, WaylandConnection*
   // Input came, or a held key's repeat is due: SDL makes it when pumped.
   input_may_wait = true;
   return Wake::kActivity;
+}
+
+bool ConnectionSleep::SleepOnSignalsAlone(int64_t until_ns) {
+  const int64_t now_ns = MonotonicNowNs();
+  if (until_ns <= now_ns) return false;
+  pollfd wake{SignalWakeReadFd(), POLLIN, 0};
+  const timespec timeout = TimespecFromNs(until_ns - now_ns);
+  if (ppoll(&wake, 1, &timeout, nullptr) <= 0) return false;
+  DrainSignalWake();
+  return true;
 }
 
 }  // namespace platform

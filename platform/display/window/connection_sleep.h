@@ -1,10 +1,8 @@
 // Sleeping on the window system's connection until a deadline, input on the
-// connection, or a signal, as the window display's paced wait asks.
+// connection, or a signal, as the window display's waits ask.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/display/paced_wait.h"
 
 namespace platform {
 
@@ -12,7 +10,8 @@ class WaylandConnection;
 
 class ConnectionSleep {
  public:
-  using Wake = PacedScreen::Wake;
+  // What ended a sleep.
+  enum class Wake { kDeadline, kActivity, kSignal };
 
   // Sleeps on `connection_fd`, the X or Wayland connection's descriptor, or with -1 in SDL's own wait.
   explicit ConnectionSleep(int connection_fd) : connection_fd_(connection_fd) {}
@@ -23,6 +22,9 @@ class ConnectionSleep {
   // connection (or nullptr), on which a `key_held` cuts the sleep short for SDL to make the key's repeat.
   // `input_may_wait` says input may have been read off the connection already, and is set when some may wait.
   Wake Sleep(int64_t wake_ns, WaylandConnection* wayland, bool key_held, bool& input_may_wait);
+  // Sleeps until `until_ns` or a signal, whatever comes on the connection meanwhile; true when a signal came, its
+  // wake taken.
+  bool SleepOnSignalsAlone(int64_t until_ns);
 
  private:
   int connection_fd_;

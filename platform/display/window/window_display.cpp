@@ -1,5 +1,5 @@
-// Presenting and event routing of the window display. The waits are the one
-// paced wait; the window sleeps on the window system's connection
+// Presenting and event routing of the window display. The waits follow the
+// frame clock; the window sleeps on the window system's connection
 // (connection_sleep).
 #include "platform/display/window/window_display.h"
 
@@ -16,12 +16,16 @@ namespace {
 constexpr int64_t kLastScreenShownNs = 3'000'000'000;
 // The frame rate when the desktop does not say its own.
 constexpr int kUsualRefreshRateHz = 60;
+// How late a compositor's frame may come before the window looks at the connection again.
+constexpr int64_t kCompositorLateNs = 1'000'000;
 
+// The refresh period of the monitor under the picture, as the desktop reports it (X11: RandR's mode of that output).
 int64_t FramePeriodNs(SDL_Window* window) {
   SDL_DisplayMode mode{};
-  const int refresh_rate_hz =
-      SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : kUsualRefreshRateHz;
-  return 1'000'000'000 / refresh_rate_hz;
+  const int monitor_index = SDL_GetWindowDisplayIndex(window);
+  const bool known =
+      monitor_index >= 0 && SDL_GetDesktopDisplayMode(monitor_index, &mode) == 0 && mode.refresh_rate > 0;
+  return 1'000'000'000 / (known ? mode.refresh_rate : kUsualRefreshRateHz);
 }
 
 }  // namespace
@@ -35,9 +39,30 @@ WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConne
       opened_ns_(MonotonicNowNs()),
       idle_inhibit_(std::make_unique<IdleInhibit>(picture_.window, wayland_.get())),
       black_windows_(options.canvas, wayland_.get()),
-      pacing_(FramePeriodNs(picture_.window)) {
+      frame_clock_(FramePeriodNs(picture_.window)) {
   if (!picture_.foreign) black_windows_.OpenAllBut(picture_.monitor_index);
   StartDirectDrawing();
+  if (wayland_ != nullptr) {
+    compositor_frames_ = std::make_unique<CompositorFrames>(*wayland_, picture_.window);
+    // Without a surface to ask frames of, the monitor's refresh rate paces the window instead.
+    if (compositor_frames_->Available()) frame_clock_.FollowScreenFrames(MonotonicNowNs());
+  }
+}
+
+void WindowDisplay::NoteScreenFrame(FrameClock& frame_clock) {
+  if (compositor_frames_ == nullptr) return;
+  if (const int64_t came_ns = compositor_frames_->TakeFrame(); came_ns >= 0) {
+    frame_clock.FrameCame(came_ns);
+    compositor_frame_ns_ = came_ns;
+  }
+}
+
+bool WindowDisplay::SleepThroughCompositorAnswers(int64_t wake_ns) {
+  if (compositor_frames_ == nullptr || !compositor_frames_->Asked() || held_keys_.any()) return false;
+  // The frame comes a period after the last one, just after the compositor let go of the buffer of the last present.
+  int64_t quiet_until_ns = compositor_frame_ns_ + frame_clock_.FramePeriodNs() + kCompositorLateNs;
+  if (wake_ns >= 0) quiet_until_ns = std::min(quiet_until_ns, wake_ns);
+  return connection_sleep_.SleepOnSignalsAlone(quiet_until_ns);
 }
 
 void WindowDisplay::StartDirectDrawing() {
@@ -52,7 +77,7 @@ void WindowDisplay::StartDirectDrawing() {
 
 WindowDisplay::~WindowDisplay() { Close(); }
 
-int64_t WindowDisplay::NowNs() { return MonotonicNowNs(); }
+int64_t WindowDisplay::NowNs() { return frame_clock_.ProgramNowNs(MonotonicNowNs()); }
 
 EndRequest WindowDisplay::PendingEnd() {
   if (const int signal_number = CaughtTerminationSignal(); signal_number != 0)
@@ -61,10 +86,6 @@ EndRequest WindowDisplay::PendingEnd() {
   // A screen saver's window destroyed under it is the daemon's way of ending it, as a close is the user's.
   if (close_requested_ || ForeignWindowGone()) return EndRequest{true, 0, 0};
   return {};
-}
-
-void WindowDisplay::NoteBackgroundFlash(const VideoState& video) {
-  if (video.mode == ScreenMode::kGraphics) flash_.Note(video.palette[0]);
 }
 
 void WindowDisplay::Present(const VideoState& video) {
@@ -78,10 +99,8 @@ void WindowDisplay::Present(const VideoState& video) {
   if (!canvas.BeginFrame(width, height)) return;
   const PixelSurface& surface = canvas.Surface();
   const PictureLayout& layout = canvas.Layout();
-  if (canvas.Fresh() || video.mode != shown_mode_ || width != shown_width_ || height != shown_height_) {
-    shown_mode_ = video.mode;
-    shown_width_ = width;
-    shown_height_ = height;
+  if (canvas.Fresh() || shown_.PictureChanged(video)) {
+    shown_.PictureShown(video);
     dirty_.Reset(surface.width, surface.height);
     dirty_.MarkAll();
     text_presenter_.Invalidate();
@@ -94,21 +113,14 @@ void WindowDisplay::Present(const VideoState& video) {
   if (text) {
     const int64_t elapsed_ns = NowNs() - opened_ns_;
     text_presenter_.Present(video, elapsed_ns, surface, layout, dirty_);
-    shown_phases_ = PhasesAt(elapsed_ns);
-  } else if (width > 0 && height > 0) {
-    frame_palette_ = video.palette;
-    // A flash of the background that ended between frames still gets one frame.
-    frame_palette_[0] = flash_.BackgroundForFrame(video.palette[0]);
+    shown_.TextShown(video, PhasesAt(elapsed_ns));
+  } else if (const Palette& palette = shown_.GraphicsShown(video); width > 0 && height > 0) {
     if (options_.repaint_everything_each_present) {
-      full_repaint_presenter_.Present(video, frame_palette_, surface, layout, dirty_);
-    } else if (!x11_presenter_ || !x11_presenter_->Present(video, frame_palette_, surface, layout, dirty_)) {
-      graphics_presenter_.Present(video, frame_palette_, surface, layout, dirty_);
+      full_repaint_presenter_.Present(video, palette, surface, layout, dirty_);
+    } else if (!x11_presenter_ || !x11_presenter_->Present(video, palette, surface, layout, dirty_)) {
+      graphics_presenter_.Present(video, palette, surface, layout, dirty_);
     }
   }
-  shown_text_generation_ = video.text_generation;
-  shown_palette_generation_ = video.palette_generation;
-  shown_plot_count_ = video.plots.plot_count;
-  shown_picture_epoch_ = video.plots.whole_picture_epoch;
   canvas.EndFrame(dirty_);
 }
 
@@ -167,6 +179,7 @@ void WindowDisplay::ReopenPicture() {
   const WindowPresentCounts counts = PresentCounts();
   retired_counts_ = WindowPresentCounts{counts.surface_pushes, counts.pushed_pixels, counts.drawn_pixels, 0};
   x11_presenter_.reset();
+  compositor_frames_.reset();
   black_windows_.CloseAll();
   idle_inhibit_.reset();
   picture_.canvas.reset();
@@ -182,6 +195,7 @@ void WindowDisplay::ReopenPicture() {
   if (idle_held_off) idle_inhibit_->HoldOff();
   black_windows_.OpenAllBut(picture_.monitor_index);
   StartDirectDrawing();
+  if (wayland_ != nullptr) compositor_frames_ = std::make_unique<CompositorFrames>(*wayland_, picture_.window);
   input_may_wait_ = true;
 }
 
@@ -254,22 +268,15 @@ void WindowDisplay::CollectEvents(KeyQueue& keys) {
   black_windows_.ShowOwed();
 }
 
-bool WindowDisplay::ChangePending(const VideoState& video, int64_t now_ns) {
+bool WindowDisplay::ChangePending(const VideoState& video, int64_t clock_ns) {
   if (closed_ || ConnectionLost()) return false;
   if (picture_.canvas->FrameOwed() || !dirty_.Empty()) return true;
-  const bool text = video.mode == ScreenMode::kText;
-  if (video.mode != shown_mode_ || (text ? kTextPictureWidth : video.graphics_width) != shown_width_ ||
-      (text ? kTextPictureHeight : video.graphics_height) != shown_height_) {
-    return true;
-  }
-  if (text) return video.text_generation != shown_text_generation_ || !(PhasesAt(now_ns - opened_ns_) == shown_phases_);
-  return flash_.NeedsFrame() || video.palette_generation != shown_palette_generation_ ||
-         video.plots.plot_count != shown_plot_count_ || video.plots.whole_picture_epoch != shown_picture_epoch_;
+  return shown_.Changed(video, PhasesAt(clock_ns - opened_ns_));
 }
 
-int64_t WindowDisplay::NextChangeByItselfNs(const VideoState& video, int64_t now_ns) {
+int64_t WindowDisplay::NextChangeByItselfNs(const VideoState& video, int64_t clock_ns) const {
   if (video.mode != ScreenMode::kText) return -1;
-  return opened_ns_ + NextPhaseChangeNs(now_ns - opened_ns_);
+  return opened_ns_ + NextPhaseChangeNs(clock_ns - opened_ns_);
 }
 
 WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
@@ -277,27 +284,32 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
     if (wake_ns >= 0) SleepUntilNs(wake_ns);
     return Wake::kDeadline;
   }
+  if (SleepThroughCompositorAnswers(wake_ns)) return Wake::kSignal;
   return connection_sleep_.Sleep(wake_ns, wayland_.get(), held_keys_.any(), input_may_wait_);
 }
 
-EndRequest WindowDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
-  NoteBackgroundFlash(video);
-  return pacing_.Wait(*this, video, std::max<int64_t>(deadline_ns, 0), false, keys);
+void WindowDisplay::AskForFrame() {
+  if (compositor_frames_ != nullptr) compositor_frames_->Ask();
 }
 
-EndRequest WindowDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
-  NoteBackgroundFlash(video);
-  return pacing_.Wait(*this, video, PacedWait::kNoDeadline, true, keys);
+EndRequest WindowDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys) {
+  return WaitOnFrameClock(*this, frame_clock_, shown_, video, deadline_ns, until_key, keys);
 }
+
+EndRequest WindowDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
+  return Wait(video, std::max<int64_t>(deadline_ns, 0), false, keys);
+}
+
+EndRequest WindowDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) { return Wait(video, -1, true, keys); }
 
 EndRequest WindowDisplay::PollKeys(const VideoState& video, KeyQueue& keys) {
-  NoteBackgroundFlash(video);
+  shown_.NoteBackground(video);
   CollectEvents(keys);
   return PendingEnd();
 }
 
 GraphicsOffer WindowDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/) {
-  flash_.Forget();
+  shown_.Forget();
   HoldOffScreenSaver(true);
   // Every size is scaled into the 4:3 picture, so every size is offered.
   return GraphicsOffer::kOffered;
@@ -321,8 +333,10 @@ void WindowDisplay::Shutdown(const VideoState& video) {
   NoteProgramEnding();
   HoldOffScreenSaver(false);
   if (options_.keep_last_screen && !PendingEnd().requested) {
+    // The last screen stays its time on the wall clock, even on a screen that sends no frames.
+    frame_clock_.FollowGrid();
     KeyQueue pressed;
-    pacing_.Wait(*this, video, NowNs() + kLastScreenShownNs, true, pressed);
+    Wait(video, NowNs() + kLastScreenShownNs, true, pressed);
   }
   Close();
 }
@@ -332,6 +346,8 @@ void WindowDisplay::Close() {
   closed_ = true;
   if (x11_presenter_ && ConnectionLost()) x11_presenter_->Abandon();
   x11_presenter_.reset();
+  if (compositor_frames_ != nullptr && ConnectionLost()) compositor_frames_->Abandon();
+  compositor_frames_.reset();
   // After a lost connection every call into SDL's video would fail again inside Xlib. A window that another program
   // made stays as it is: SDL neither hides nor destroys a window it did not make.
   if (ConnectionLost()) {
@@ -351,6 +367,7 @@ void WindowDisplay::Close() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   termination_signals_.Release();
+  GiveSignalBack(broken_pipe_ignored_);
 }
 
 }  // namespace platform

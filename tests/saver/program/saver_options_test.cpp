@@ -67,6 +67,18 @@ TEST(SaverOptions, EachCommandLineGivesItsWindowAndModeOrItsError) {
       {{"--root=yes"}, T::kChosenByDaemon, 0, 0, "--root takes no value"},
       {{"--window", "--root"}, T::kChosenByDaemon, 0, 0, "--window draws in a window of its own"},
       {{"--window-id", "5", "--window"}, T::kChosenByDaemon, 0, 0, "--window draws in a window of its own"},
+      {{"--terminal"}, T::kTerminal, 0, 0, nullptr},
+      {{"-terminal", "--mode", "640x480"}, T::kTerminal, 0, 640, nullptr},
+      {{"--terminal=yes"}, T::kChosenByDaemon, 0, 0, "--terminal takes no value"},
+      {{"--terminal", "--root"}, T::kChosenByDaemon, 0, 0, "--terminal draws in the terminal"},
+      {{"--window-id", "5", "--terminal"}, T::kChosenByDaemon, 0, 0, "--terminal draws in the terminal"},
+      {{"--window", "--terminal"}, T::kChosenByDaemon, 0, 0, "--terminal draws in the terminal"},
+      {{"--output", "HDMI-A-1"}, T::kOutput, 0, 0, nullptr},
+      {{"--output=DP-2", "--mode", "800x600"}, T::kOutput, 0, 800, nullptr},
+      {{"--output"}, T::kChosenByDaemon, 0, 0, "--output needs an output's name"},
+      {{"--output="}, T::kChosenByDaemon, 0, 0, "--output needs an output's name"},
+      {{"--output", "DP-1", "--root"}, T::kChosenByDaemon, 0, 0, "--output covers a Wayland output"},
+      {{"--terminal", "--output", "DP-1"}, T::kChosenByDaemon, 0, 0, "--terminal draws in the terminal"},
   };
   for (const ParseCase& line : cases) {
     const SaverOptionsParse parse = ParseSaverOptions(line.arguments);
@@ -89,15 +101,17 @@ TEST(SaverOptions, HelpIsAskedForWithEitherSpellingAndNamesEveryOption) {
     EXPECT_TRUE(ParseSaverOptions({spelling}).options.help) << spelling;
   }
   const std::string help = SaverHelpText();
-  for (const char* option : {"--window-id ID", "--root", "--window ", "--mode MODE", "--help", "XSCREENSAVER_WINDOW",
-                             "320x200, 640x480, 800x600 or 1024x768", "Exit status"}) {
+  for (const char* option :
+       {"--window-id ID", "--root", "--window ", "--terminal", "--mode MODE", "--help", "XSCREENSAVER_WINDOW",
+        "WAYLAND_DISPLAY", "320x200, 640x480, 800x600 or 1024x768", "Exit status"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }
 
 struct WindowCase {
   std::vector<std::string> arguments;
-  const char* daemon_window;  // XSCREENSAVER_WINDOW, nullptr when unset
+  const char* daemon_window;    // XSCREENSAVER_WINDOW, nullptr when unset
+  const char* wayland_display;  // WAYLAND_DISPLAY, nullptr when unset
   SaverWindow::Kind kind;
   uint64_t window_id;
   bool started_by_daemon;
@@ -108,30 +122,50 @@ struct WindowCase {
 TEST(SaverWindowChoice, WindowIdFirstThenTheDaemonsWindowThenRootOrAWindowOfItsOwn) {
   using K = SaverWindow::Kind;
   const std::vector<WindowCase> cases = {
-      {{}, nullptr, K::kOwnWindow, 0, false, false},
-      {{}, "", K::kOwnWindow, 0, false, false},
-      {{}, "0x600003", K::kWindowId, 0x600003, true, false},
-      {{}, "6291459", K::kWindowId, 6291459, true, false},
-      {{"--root"}, nullptr, K::kRoot, 0, true, false},
-      {{"--root"}, "0x600003", K::kWindowId, 0x600003, true, false},
-      {{"--window-id", "0x500001"}, nullptr, K::kWindowId, 0x500001, false, false},
-      {{"--window-id", "0x500001"}, "0x600003", K::kWindowId, 0x500001, true, false},
-      {{"--window"}, "0x600003", K::kOwnWindow, 0, false, false},
-      {{}, "window", K::kOwnWindow, 0, true, true},
-      {{"--root"}, "0x", K::kOwnWindow, 0, true, true},
+      {{}, nullptr, nullptr, K::kOwnWindow, 0, false, false},
+      {{}, "", "", K::kOwnWindow, 0, false, false},
+      {{}, "0x600003", nullptr, K::kWindowId, 0x600003, true, false},
+      {{}, "6291459", nullptr, K::kWindowId, 6291459, true, false},
+      {{"--root"}, nullptr, nullptr, K::kRoot, 0, true, false},
+      {{"--root"}, "0x600003", nullptr, K::kWindowId, 0x600003, true, false},
+      {{"--window-id", "0x500001"}, nullptr, nullptr, K::kWindowId, 0x500001, false, false},
+      {{"--window-id", "0x500001"}, "0x600003", nullptr, K::kWindowId, 0x500001, true, false},
+      {{"--window"}, "0x600003", nullptr, K::kOwnWindow, 0, false, false},
+      {{}, "window", nullptr, K::kOwnWindow, 0, true, true},
+      {{"--root"}, "0x", nullptr, K::kOwnWindow, 0, true, true},
+      // On Wayland, as an idle daemon starts it (through a shell that is gone at once, so it is not the daemon's
+      // child to end with it): every output; a daemon's X window or an option still come first.
+      {{}, nullptr, "wayland-1", K::kWaylandOutputs, 0, false, false},
+      {{"--mode", "320x200"}, nullptr, "wayland-1", K::kWaylandOutputs, 0, false, false},
+      {{}, "0x600003", "wayland-1", K::kWindowId, 0x600003, true, false},
+      {{"--root"}, nullptr, "wayland-1", K::kRoot, 0, true, false},
+      {{"--window"}, nullptr, "wayland-1", K::kOwnWindow, 0, false, false},
+      {{"--window-id", "0x500001"}, nullptr, "wayland-1", K::kWindowId, 0x500001, false, false},
+      {{"--output", "HDMI-A-1"}, nullptr, "wayland-1", K::kWaylandOutput, 0, false, false},
+      {{"--terminal"}, "0x600003", "wayland-1", K::kTerminal, 0, false, false},
+      {{"--terminal"}, nullptr, nullptr, K::kTerminal, 0, false, false},
   };
   for (const WindowCase& line : cases) {
     SCOPED_TRACE(Joined(line.arguments) +
-                 " with XSCREENSAVER_WINDOW=" + (line.daemon_window != nullptr ? line.daemon_window : "(unset)"));
+                 " with XSCREENSAVER_WINDOW=" + (line.daemon_window != nullptr ? line.daemon_window : "(unset)") +
+                 " WAYLAND_DISPLAY=" + (line.wayland_display != nullptr ? line.wayland_display : "(unset)"));
     const SaverOptionsParse parse = ParseSaverOptions(line.arguments);
     ASSERT_TRUE(parse.Valid()) << parse.error;
-    const SaverWindow window = ChooseSaverWindow(parse.options, line.daemon_window);
+    const SaverWindow window = ChooseSaverWindow(parse.options, line.daemon_window, line.wayland_display);
     EXPECT_EQ(!window.error.empty(), line.error) << window.error;
     if (line.error) continue;
     EXPECT_EQ(window.kind, line.kind);
     EXPECT_EQ(window.window_id, line.window_id);
     EXPECT_EQ(window.started_by_daemon, line.started_by_daemon);
+    EXPECT_EQ(window.output_name, parse.options.output_name);
   }
+}
+
+TEST(SaverOutputCommand, EachOutputsSaverIsToldItsOutputAndTheModeChosen) {
+  EXPECT_EQ(OutputSaverArguments(ParseSaverOptions({}).options, "HEADLESS-2"),
+            (std::vector<std::string>{"--output", "HEADLESS-2"}));
+  EXPECT_EQ(OutputSaverArguments(ParseSaverOptions({"-mode=640x480"}).options, "DP-1"),
+            (std::vector<std::string>{"--output", "DP-1", "--mode", "640x480"}));
 }
 
 TEST(SaverModeChoice, TheLargestModeWhoseWidthFitsTheWindowAndTheSmallestBelowThem) {
@@ -141,6 +175,17 @@ TEST(SaverModeChoice, TheLargestModeWhoseWidthFitsTheWindowAndTheSmallestBelowTh
   };
   for (const auto& [window_width, mode_width] : width_and_mode) {
     EXPECT_EQ(LargestModeFitting(window_width).screen_width, mode_width) << window_width;
+  }
+}
+
+TEST(SaverModeChoice, InATerminalTheLargestModeThatKeepsHalfItsRowsAndTheSmallestBelowThem) {
+  // Picture rows: twice the terminal's rows with half blocks, as the 4:3 area leaves them.
+  const std::vector<std::pair<int, int>> rows_and_mode = {
+      {1, 320},   {48, 320},  {99, 320},  {100, 320},  {239, 320},   {240, 640},
+      {299, 640}, {300, 800}, {383, 800}, {384, 1024}, {2000, 1024},
+  };
+  for (const auto& [picture_rows, mode_width] : rows_and_mode) {
+    EXPECT_EQ(LargestModeKeepingHalfItsRows(picture_rows).screen_width, mode_width) << picture_rows;
   }
 }
 

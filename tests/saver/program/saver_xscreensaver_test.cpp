@@ -3,6 +3,7 @@
 // starts one saver a monitor, each drawing the sequence from its own
 // window's start point, and -deactivate ends them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -53,23 +54,31 @@ struct DeskCase {
   std::vector<testing_support::ScreenSize> screens;
   std::vector<std::vector<std::string>> monitors;  // xrandr --setmonitor arguments, for monitors of one screen
   size_t savers;
+  // Monitors that are RandR outputs of Xorg's dummy driver, side by side on one screen, instead of Xvfb's screens.
+  std::vector<testing_support::ScreenSize> outputs = {};
 };
 
 class SaverUnderXscreensaver : public testing::TestWithParam<DeskCase> {};
 
 // Each monitor as wide as one of the modes, so the default mode fills it pixel for pixel.
-INSTANTIATE_TEST_SUITE_P(Desks, SaverUnderXscreensaver,
-                         testing::Values(DeskCase{"TwoScreens", {{1024, 768}, {800, 600}}, {}, 2},
-                                         DeskCase{"TwoMonitorsSideBySide",
-                                                  {{2048, 768}},
-                                                  {{"--setmonitor", "left", "1024/270x768/203+0+0", "screen"},
-                                                   {"--setmonitor", "right", "1024/270x768/203+1024+0", "none"}},
-                                                  2}),
-                         [](const testing::TestParamInfo<DeskCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Desks, SaverUnderXscreensaver,
+    testing::Values(DeskCase{"TwoScreens", {{1024, 768}, {800, 600}}, {}, 2},
+                    DeskCase{"TwoMonitorsSideBySide",
+                             {{2048, 768}},
+                             {{"--setmonitor", "left", "1024/270x768/203+0+0", "screen"},
+                              {"--setmonitor", "right", "1024/270x768/203+1024+0", "none"}},
+                             2},
+                    DeskCase{"TwoRandrOutputsOfOneCard", {{1824, 768}}, {}, 2, {{1024, 768}, {800, 600}}}),
+    [](const testing::TestParamInfo<DeskCase>& info) { return std::string(info.param.name); });
 
 TEST_P(SaverUnderXscreensaver, ActivateRunsOneSaverAMonitorEachFromItsWindowsStartAndDeactivateEndsThem) {
   const DeskCase& desk = GetParam();
-  SaverSession session(DAZZLE_BEADS_SAVER_BINARY, {"--root"}, desk.screens);
+  // Debian's Xorg starts for root or for the user at the console only (Xorg.wrap); CI and make test run as root.
+  if (!desk.outputs.empty() && geteuid() != 0) GTEST_SKIP() << "Xorg with the dummy driver needs root here";
+  SaverSession session = desk.outputs.empty() ? SaverSession(DAZZLE_BEADS_SAVER_BINARY, {"--root"}, desk.screens)
+                                              : SaverSession(DAZZLE_BEADS_SAVER_BINARY, {"--root"},
+                                                             testing_support::SideBySideMonitors{desk.outputs});
   ASSERT_TRUE(session.Running()) << session.DaemonLog();
   for (const std::vector<std::string>& monitor : desk.monitors) {
     ASSERT_TRUE(RunXrandr(session.Server().DisplayName(), monitor));

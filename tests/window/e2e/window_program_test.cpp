@@ -2,12 +2,15 @@
 // cursor, the show, the way back, the farewell, Alt+N, and every way the
 // window can end.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 
 #include "platform/display/display.h"
+#include "tests/support/child_processes.h"
 #include "tests/window/e2e/screen_checks.h"
 #include "tests/window/e2e/x_session.h"
 
@@ -124,7 +127,7 @@ TEST_F(WindowProgram, FiveSaysFarewellWithABlinkingExclamationMarkAndEndsWithExi
   EXPECT_EQ(CountInside(*mark_hidden, CellBox(page_, 36, 4), kBlue), 0);
   const auto end = session_.WaitForProgramEnd();
   ASSERT_TRUE(end) << "the program did not end after the farewell";
-  EXPECT_TRUE(end->exited);
+  EXPECT_TRUE(end->exited) << "ended by signal " << end->signal_number;
   EXPECT_EQ(end->exit_code, 0);
 }
 
@@ -185,7 +188,7 @@ TEST_P(WindowClose, EndsTheProgramAtOnceWithExitCode0) {
   }
   const auto end = session_.WaitForProgramEnd(2000);
   ASSERT_TRUE(end) << "the program did not end";
-  EXPECT_TRUE(end->exited);
+  EXPECT_TRUE(end->exited) << "ended by signal " << end->signal_number;
   EXPECT_EQ(end->exit_code, 0);
 }
 
@@ -220,7 +223,44 @@ TEST_F(WindowProgram, LostDisplayEndsWithOneLineOnStandardErrorAndExitCode129) {
   session_.KillServer();
   const auto end = session_.WaitForProgramEnd(3000);
   ASSERT_TRUE(end) << "the program did not end when its display went away";
-  EXPECT_TRUE(end->exited);
+  EXPECT_TRUE(end->exited) << "ended by signal " << end->signal_number;
+  EXPECT_EQ(end->exit_code, platform::kScreenGoneExitCode);
+  const std::string errors = session_.ProgramErrorOutput();
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_NE(errors.find("lost the connection"), std::string::npos) << errors;
+}
+
+// The server dies while the program writes to it: strace, attached once the show runs, holds each of the program's
+// writes back (as a busy machine may, between the poll that found the socket writable and the write), and the server
+// is killed while one is held. The write then finds the connection gone, which must end the program as any lost
+// display does, not by SIGPIPE.
+TEST_F(WindowProgram, AServerGoneUnderAWriteEndsWithOneLineOnStandardErrorAndExitCode129) {
+  session_.Key("3");
+  ASSERT_TRUE(session_.WaitForScreen(ShowRunning));
+  const std::string pid = std::to_string(session_.ProgramPid());
+  testing_support::Launch holder;
+  holder.arguments = {
+      "strace", "-qq", "-o", "/dev/null", "-e", "trace=writev", "-e", "inject=writev:delay_enter=100000", "-p", pid};
+  holder.environment = {"PATH=/usr/local/bin:/usr/bin:/bin"};
+  const pid_t holder_pid = testing_support::StartProcess(holder);
+  ASSERT_GT(holder_pid, 0) << "strace did not start";
+  // Held by strace at the start of a writev: stopped, the call not yet made.
+  const auto held_in_a_write = [&] {
+    std::ifstream status("/proc/" + pid + "/stat");
+    std::string process_id, name, state;
+    status >> process_id >> name >> state;
+    std::ifstream call("/proc/" + pid + "/syscall");
+    long number = -1;
+    call >> number;
+    return state == "t" && number == SYS_writev;
+  };
+  const bool held = WaitFor(held_in_a_write, 10000);
+  if (held) session_.KillServer();
+  const auto end = session_.WaitForProgramEnd(held ? 10000 : 0);
+  testing_support::EndProcessGroup(holder_pid);
+  ASSERT_TRUE(held) << "the program was never held in a write";
+  ASSERT_TRUE(end) << "the program did not end when its display went away";
+  EXPECT_TRUE(end->exited) << "ended by signal " << end->signal_number;
   EXPECT_EQ(end->exit_code, platform::kScreenGoneExitCode);
   const std::string errors = session_.ProgramErrorOutput();
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
@@ -281,7 +321,7 @@ TEST(WindowStart, ADisplayThatIsNotThereGivesNoWindowAndTheProgramSaysWhyItCanno
   session.StartProgram(start);
   const auto end = session.WaitForProgramEnd(10000);
   ASSERT_TRUE(end) << "the program kept running without a screen";
-  EXPECT_TRUE(end->exited);
+  EXPECT_TRUE(end->exited) << "ended by signal " << end->signal_number;
   EXPECT_EQ(end->exit_code, 1);
   EXPECT_NE(session.ProgramErrorOutput().find("cannot start"), std::string::npos) << session.ProgramErrorOutput();
 }

@@ -26,7 +26,11 @@ void PauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(20))
 
 }  // namespace
 
-XSession::XSession(int width, int height, int depth_bits) : server_({{width, height}}, depth_bits) {
+XSession::XSession(int width, int height, int depth_bits) : server_({{width, height}}, depth_bits) { MakeWorkFolder(); }
+
+XSession::XSession(const testing_support::SideBySideMonitors& desk) : server_(desk) { MakeWorkFolder(); }
+
+void XSession::MakeWorkFolder() {
   char folder[] = "/tmp/dazzle-window-e2e-XXXXXX";
   if (mkdtemp(folder) != nullptr) work_folder_ = folder;
 }
@@ -41,6 +45,10 @@ XSession::~XSession() {
     std::remove((work_folder_ + "/stderr").c_str());
     rmdir(work_folder_.c_str());
   }
+}
+
+void XSession::MovePointer(int x, int y) const {
+  server_.RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
 }
 
 void XSession::StartProgram(const ProgramStart& start) {

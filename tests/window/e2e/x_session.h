@@ -44,6 +44,8 @@ class XSession {
   // Starts Xvfb at width x height (1280x1024 unless told), depth_bits deep (24 unless told), on a display number it
   // picks itself.
   explicit XSession(int width = 1280, int height = 1024, int depth_bits = 24);
+  // Starts Xorg with the dummy video driver, one screen with `desk`'s monitors side by side.
+  explicit XSession(const testing_support::SideBySideMonitors& desk);
   // Stops the program (if still running) and the X server.
   ~XSession();
 
@@ -56,6 +58,8 @@ class XSession {
   unsigned long FindAndFocusWindow();
   // Types xdotool key names (e.g. "1", "alt+n", "b") into the focused window.
   void Key(const std::string& key_names);
+  // Moves the pointer to (x, y) of the screen.
+  void MovePointer(int x, int y) const;
   // Takes a screenshot of the root window; empty when it failed.
   Screenshot TakeScreenshot();
   // Takes screenshots until `condition` holds or `timeout_ms` passed; returns the last one that held.
@@ -87,6 +91,7 @@ class XSession {
 
  private:
   std::string ReadWorkFile(const std::string& name) const;
+  void MakeWorkFolder();
 
   testing_support::XServer server_;
   pid_t program_pid_ = -1;

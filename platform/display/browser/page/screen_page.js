@@ -57,11 +57,10 @@ const dazzlePage = (() => {
     resume();
   }
 
-  // The program runs ahead of the page's clock up to the frame horizon: one and a half frame periods, as measured
-  // between animation frames. Every pause that ends before the horizon ends at once, on the program's own clock, so
-  // one wake at an animation frame does all that the frame shows (a wake a pause costs a task and an Asyncify
-  // rewind, about 0.1 ms each, and sub-millisecond timers to keep the pace); the half frame absorbs late frames.
-  const horizonFrames = 1.5;
+  // The program runs ahead of the page's clock up to its next frame and sleeps until the frame after (its frame
+  // clock): one wake at an animation frame does all that the frame shows (a wake a pause costs a task and an Asyncify
+  // rewind, about 0.1 ms each, and sub-millisecond timers to keep the pace). The frame period, as measured between
+  // animation frames, lets a frame that comes a little early count as the one waited for.
   let framePeriodMs = 1000 / 60;
   let lastFrameMs = null;
   function noteFrame(frameMs) {
@@ -69,13 +68,13 @@ const dazzlePage = (() => {
     if (sinceMs > 3 && sinceMs < 50) framePeriodMs += (sinceMs - framePeriodMs) / 8;
     lastFrameMs = frameMs;
   }
-  const frameHorizonMs = () => performance.now() + horizonFrames * framePeriodMs;
+  const reached = (untilMs) => untilMs <= performance.now() + framePeriodMs / 2;
 
-  // Resumes the program at the first animation frame whose horizon reaches `untilMs`, or for a wait longer than two
-  // frames at a timer when the horizon reaches it, so that no frame is asked for before one shows something. (Timers
-  // take whole milliseconds and cut the rest off, which would wake the program a fraction too early.)
+  // Resumes the program at the first animation frame within half a frame of `untilMs` or later, or for a wait longer
+  // than two frames at a timer then, so that no frame is asked for before the one waited for. (Timers take whole
+  // milliseconds and cut the rest off, which would wake the program a fraction too early.)
   function wakeAt(untilMs, generation) {
-    const aheadMs = untilMs - frameHorizonMs();
+    const aheadMs = untilMs - framePeriodMs / 2 - performance.now();
     if (aheadMs > 2 * framePeriodMs) {
       setTimeout(() => {
         if (generation === waitGeneration) wake();
@@ -85,7 +84,7 @@ const dazzlePage = (() => {
     requestAnimationFrame((frameMs) => {
       noteFrame(frameMs);
       if (generation !== waitGeneration) return;
-      if (untilMs <= frameHorizonMs()) {
+      if (reached(untilMs)) {
         wake();
       } else {
         wakeAt(untilMs, generation);
@@ -185,7 +184,6 @@ const dazzlePage = (() => {
   });
 
   return {
-    frameHorizonMs,
     showPicture(pointer, width, height) {
       picture = { pointer, width, height, image: null };
       canvas.width = width;

@@ -48,8 +48,12 @@ CallbackWait WaitForCallback(wl_display* display, wl_event_queue* queue, const b
   bool bytes_came = false;
   while (!done) {
     if (wl_display_get_error(display) != 0) return CallbackWait::kConnectionFailed;
-    if (wl_display_prepare_read_queue(display, queue) != 0) {
-      wl_display_dispatch_queue_pending(display, queue);
+    if ((queue != nullptr ? wl_display_prepare_read_queue(display, queue) : wl_display_prepare_read(display)) != 0) {
+      if (queue != nullptr) {
+        wl_display_dispatch_queue_pending(display, queue);
+      } else {
+        wl_display_dispatch_pending(display);
+      }
       continue;
     }
     wl_display_flush(display);

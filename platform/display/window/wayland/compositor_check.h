@@ -30,8 +30,8 @@ enum class CallbackWait {
   kConnectionFailed,
 };
 
-// Reads and dispatches `queue` of `display` until `done` turns true (set by a callback's listener), the connection
-// fails, or `timeout_ms` passed.
+// Reads and dispatches `queue` of `display` (nullptr: its default queue) until `done` turns true (set by a callback's
+// listener), the connection fails, or `timeout_ms` passed.
 CallbackWait WaitForCallback(wl_display* display, wl_event_queue* queue, const bool& done, int timeout_ms);
 
 }  // namespace platform

@@ -30,7 +30,12 @@ constexpr wl_buffer_listener kBufferListener = {NoteReleased};
 }  // namespace
 
 SharedMemoryCanvas::SharedMemoryCanvas(SDL_Window* window, WaylandConnection& connection)
-    : window_(window), connection_(connection), wayland_surface_(SurfaceOf(window)) {}
+    : SharedMemoryCanvas(
+          SurfaceOf(window), [window](int& width, int& height) { SDL_GetWindowSize(window, &width, &height); },
+          connection) {}
+
+SharedMemoryCanvas::SharedMemoryCanvas(wl_surface* surface, SurfaceSize size, WaylandConnection& connection)
+    : size_(std::move(size)), connection_(connection), wayland_surface_(surface) {}
 
 SharedMemoryCanvas::~SharedMemoryCanvas() { DropBuffers(); }
 
@@ -111,7 +116,7 @@ bool SharedMemoryCanvas::BeginFrame(int source_width, int source_height) {
   fresh_ = false;
   int width = 0;
   int height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
+  size_(width, height);
   if (resized_ || width != surface_.width || height != surface_.height) {
     if (!MakeBuffers(width, height)) return false;
     resized_ = false;
@@ -177,7 +182,7 @@ void SharedMemoryCanvas::NoteWindowChange(WindowChange change) {
 void SharedMemoryCanvas::ShowBlack() {
   int width = 0;
   int height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
+  size_(width, height);
   if (resized_ || width != surface_.width || height != surface_.height || newest_ == nullptr) {
     if (!MakeBuffers(width, height)) return;
   }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/display/window/wayland/wayland_connection.h"
@@ -20,8 +21,13 @@ namespace platform {
 
 class SharedMemoryCanvas : public WindowCanvas {
  public:
+  // The surface's size in pixels, as its window or role says it now.
+  using SurfaceSize = std::function<void(int& width, int& height)>;
+
   // Draws into `window` through buffers made on `connection`, which must outlive the canvas.
   SharedMemoryCanvas(SDL_Window* window, WaylandConnection& connection);
+  // Draws into `surface` of the size `size` gives, through buffers made on `connection`, which must outlive the canvas.
+  SharedMemoryCanvas(wl_surface* surface, SurfaceSize size, WaylandConnection& connection);
   ~SharedMemoryCanvas() override;
   SharedMemoryCanvas(const SharedMemoryCanvas&) = delete;
   SharedMemoryCanvas& operator=(const SharedMemoryCanvas&) = delete;
@@ -48,7 +54,7 @@ class SharedMemoryCanvas : public WindowCanvas {
   void CatchUp(Buffer& buffer);
   void Commit(Buffer& buffer);
 
-  SDL_Window* window_;
+  SurfaceSize size_;
   WaylandConnection& connection_;
   wl_surface* wayland_surface_;
   int memory_fd_ = -1;

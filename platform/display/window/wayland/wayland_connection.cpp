@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"
+#include "platform/display/real_clock.h"
 #include "platform/display/window/wayland/compositor_check.h"
 
 namespace platform {
@@ -116,6 +117,45 @@ void WaylandConnection::Abandon() {
   queue_ = nullptr;
   shared_memory_ = nullptr;
   idle_inhibit_manager_ = nullptr;
+}
+
+CompositorFrames::CompositorFrames(WaylandConnection& connection, SDL_Window* window)
+    : CompositorFrames(connection, SurfaceOf(window)) {}
+
+CompositorFrames::CompositorFrames(WaylandConnection& connection, wl_surface* surface) : connection_(connection) {
+  if (surface != nullptr && connection.OwnQueue() != nullptr) surface_ = OnQueue(surface, connection.OwnQueue());
+}
+
+CompositorFrames::~CompositorFrames() {
+  if (asked_ != nullptr) wl_callback_destroy(asked_);
+  if (surface_ != nullptr) wl_proxy_wrapper_destroy(surface_);
+}
+
+void CompositorFrames::NoteDone(void* data, wl_callback* callback, uint32_t /*time_ms*/) {
+  auto& frames = *static_cast<CompositorFrames*>(data);
+  wl_callback_destroy(callback);
+  frames.asked_ = nullptr;
+  frames.came_ns_ = MonotonicNowNs();
+}
+
+void CompositorFrames::Ask() {
+  if (surface_ == nullptr || asked_ != nullptr || connection_.Broken()) return;
+  static constexpr wl_callback_listener kListener = {NoteDone};
+  asked_ = wl_surface_frame(surface_);
+  wl_callback_add_listener(asked_, &kListener, this);
+  wl_surface_commit(surface_);
+  connection_.Flush();
+}
+
+int64_t CompositorFrames::TakeFrame() {
+  const int64_t came_ns = came_ns_;
+  came_ns_ = -1;
+  return came_ns;
+}
+
+void CompositorFrames::Abandon() {
+  asked_ = nullptr;
+  surface_ = nullptr;
 }
 
 void WaitUntilShown(WaylandConnection& connection, SDL_Window* window, int timeout_ms) {

@@ -7,8 +7,10 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 
+struct wl_callback;
 struct wl_display;
 struct wl_event_queue;
 struct wl_shm;
@@ -62,6 +64,39 @@ class WaylandConnection {
 
 // The Wayland surface of `window`, or nullptr when it is not on Wayland.
 wl_surface* SurfaceOf(SDL_Window* window);
+
+// The compositor's frame callbacks for a window's or the program's own surface, on the program's own queue: the frames
+// the frame clock follows on Wayland, which stop coming while the surface is not shown anywhere (its outputs off, or
+// hidden).
+class CompositorFrames {
+ public:
+  // Frames of `window`'s surface on `connection`, which must outlive this.
+  CompositorFrames(WaylandConnection& connection, SDL_Window* window);
+  // Frames of the program's own `surface` (or nullptr) on `connection`; both must outlive this.
+  CompositorFrames(WaylandConnection& connection, wl_surface* surface);
+  ~CompositorFrames();
+  CompositorFrames(const CompositorFrames&) = delete;
+  CompositorFrames& operator=(const CompositorFrames&) = delete;
+
+  // True when frames can be asked for: the window has a Wayland surface.
+  bool Available() const { return surface_ != nullptr; }
+  // Asks for the next frame, committing the surface with nothing new to carry the request; once until it came.
+  void Ask();
+  // True while a frame is asked for that has not come yet.
+  bool Asked() const { return asked_ != nullptr; }
+  // The monotonic time at which the frame asked for came, once; -1 when none came since the last call.
+  int64_t TakeFrame();
+  // Forgets the frame asked for without a word to the compositor, for a connection that is gone.
+  void Abandon();
+
+ private:
+  static void NoteDone(void* data, wl_callback* callback, uint32_t time_ms);
+
+  WaylandConnection& connection_;
+  wl_surface* surface_ = nullptr;  // a wrapper of the window's surface on the program's own queue
+  wl_callback* asked_ = nullptr;
+  int64_t came_ns_ = -1;
+};
 
 // Waits until the compositor has drawn `window` on an output once (its frame callback), for at most `timeout_ms`; by
 // then SDL knows the output that holds the window.
