@@ -53,13 +53,12 @@ void CaptureDisplay::TakeFrames(const platform::VideoState& video, int64_t from_
     return;
   }
   const bool graphics = video.mode == platform::ScreenMode::kGraphics;
-  if (graphics) flash_.Note(video.palette[0]);
+  shown_.NoteBackground(video);
   while (next_frame_ < plan_.frame_count) {
     const int64_t frame_ns = FrameTimeNs(plan_.start_ns, plan_.frames_per_second, next_frame_);
     if (frame_ns >= until_ns) return;
-    const platform::PaletteColour background =
-        graphics ? flash_.BackgroundForFrame(video.palette[0]) : video.palette[0];
-    if (!recorder_.Record(video, frame_ns, background)) {
+    const platform::Palette& palette = graphics ? shown_.GraphicsShown(video) : video.palette;
+    if (!recorder_.Record(video, frame_ns, palette)) {
       end_ = {true, kCaptureFailedExitCode, 0};
       return;
     }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/capture/frame_recorder.h"
-#include "platform/display/background_flash.h"
 #include "platform/display/display.h"
 #include "platform/display/memory/memory_display.h"
+#include "platform/display/shown_state.h"
 #include "platform/runtime/termination_signals.h"
 
 // Which frames to take.
@@ -50,7 +50,7 @@ class CaptureDisplay : public platform::Display {
   platform::TerminationSignalCatch termination_signals_;
   CapturePlan plan_;
   FrameRecorder& recorder_;
-  platform::BackgroundFlash flash_;
+  platform::ShownState shown_;  // of the last frame, with the background flash it owes
   int64_t next_frame_ = 0;
   bool whole_ = false;
   platform::EndRequest end_;  // set when the capture is whole or failed, or a signal came

@@ -23,8 +23,8 @@ bool CaptureRecording::Start() {
 }
 
 bool CaptureRecording::Record(const platform::VideoState& video, int64_t frame_time_ns,
-                              const platform::PaletteColour& background) {
-  painter_.Paint(video, frame_time_ns, background);
+                              const platform::Palette& palette) {
+  painter_.Paint(video, frame_time_ns, palette);
   if (!writer_.WriteFrame(painter_.Pixels())) {
     failure_ = writer_.Failure();
     return false;

@@ -21,8 +21,7 @@ class CaptureRecording : public FrameRecorder {
   bool Start();
   const std::string& Failure() const { return failure_; }
 
-  bool Record(const platform::VideoState& video, int64_t frame_time_ns,
-              const platform::PaletteColour& background) override;
+  bool Record(const platform::VideoState& video, int64_t frame_time_ns, const platform::Palette& palette) override;
   void NoteRunUp(int64_t show_time_ns) override;
   int Conclude(bool whole) override;
 

@@ -12,8 +12,7 @@ FramePainter::FramePainter(int width, int height, bool native)
   surface_.pitch_pixels = width;
 }
 
-void FramePainter::Paint(const platform::VideoState& video, int64_t elapsed_ns,
-                         const platform::PaletteColour& background) {
+void FramePainter::Paint(const platform::VideoState& video, int64_t elapsed_ns, const platform::Palette& palette) {
   const bool text = video.mode == platform::ScreenMode::kText;
   const int source_width = text ? platform::kTextPictureWidth : video.graphics_width;
   const int source_height = text ? platform::kTextPictureHeight : video.graphics_height;
@@ -34,7 +33,5 @@ void FramePainter::Paint(const platform::VideoState& video, int64_t elapsed_ns,
     text_presenter_.Present(video, elapsed_ns, surface_, layout_, changed_);
     return;
   }
-  frame_palette_ = video.palette;
-  frame_palette_[0] = background;
-  graphics_presenter_.Present(video, frame_palette_, surface_, layout_, changed_);
+  graphics_presenter_.Present(video, palette, surface_, layout_, changed_);
 }

@@ -19,9 +19,9 @@ class FramePainter {
   // instead of the 4:3 fit (the frame is then the picture's size).
   FramePainter(int width, int height, bool native);
 
-  // Brings the picture up to `video` as it looks `elapsed_ns` after the program started, with `background` as palette
-  // entry 0 of a graphics picture (a background flash held for this frame).
-  void Paint(const platform::VideoState& video, int64_t elapsed_ns, const platform::PaletteColour& background);
+  // Brings the picture up to `video` as it looks `elapsed_ns` after the program started, graphics through `palette`
+  // (the program's, or one with a background flash held for this frame).
+  void Paint(const platform::VideoState& video, int64_t elapsed_ns, const platform::Palette& palette);
 
   // The picture: width x height pixels, 8-bit blue, green, red and an unused byte each, row after row.
   const uint32_t* Pixels() const { return pixels_.data(); }
@@ -39,5 +39,4 @@ class FramePainter {
   platform::DirtyTiles changed_;  // the presenters mark what they touch; a capture writes every frame whole
   platform::GraphicsPresenter graphics_presenter_;
   platform::TextPresenter text_presenter_;
-  platform::Palette frame_palette_{};
 };

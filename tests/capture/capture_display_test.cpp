@@ -23,8 +23,8 @@ struct NotedFrame {
 
 class NotingRecorder : public FrameRecorder {
  public:
-  bool Record(const VideoState& video, int64_t frame_time_ns, const PaletteColour& background) override {
-    frames.push_back({frame_time_ns, background, video.framebuffer.empty() ? uint8_t{0} : video.framebuffer[0]});
+  bool Record(const VideoState& video, int64_t frame_time_ns, const platform::Palette& palette) override {
+    frames.push_back({frame_time_ns, palette[0], video.framebuffer.empty() ? uint8_t{0} : video.framebuffer[0]});
     return frames.size() != fail_at_frame;
   }
   void NoteRunUp(int64_t) override {}
