@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark one after the other (steps, pace, terminal, window on
-# X11 and on Wayland, saver under X11 and on Wayland, browser) and
+# X11 and on Wayland, saver under X11 and on Wayland, browser, capture) and
 # ends with one table: each figure beside its target, PASS or MISS, and a last
 # line naming the misses. Exits non-zero when anything misses.
 # Usage: bench/run-all.sh [BUILD-DIR]   (default build; `make bench` passes its own)
@@ -42,6 +42,7 @@ run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/window/run_wayland.s
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/saver/run.sh "$build_dir"
 run_bench "" env BENCH_SECONDS="$window_seconds" bash bench/idle_saver/run.sh "$build_dir"
 run_bench "" bash bench/browser/run.sh "$build_dir" "$browser_seconds"
+run_bench "" bash bench/capture/run.sh "$build_dir"
 # The wake-ups side by side with the build before the frame clock (9368c1c), when this clone holds it.
 earlier_program=$(bash bench/build_earlier.sh "$build_dir" 9368c1c) || earlier_program=""
 if [ -n "$earlier_program" ]; then
@@ -205,6 +206,12 @@ row "terminal 1024x768 show: bytes/s / before" wake-ups-terminal-show-1024x768-b
 row "wayland 1024x768 show, outputs off: wake-ups/s" wake-ups-wayland-show-1024x768-outputs-off-per-second "<=" 2
 row "wayland 1024x768 show, window hidden: wake-ups/s" wake-ups-wayland-show-1024x768-hidden-per-second "<=" 2
 row "wayland 1024x768 show: program CPU / before" wake-ups-wayland-show-1024x768-program-cpu-percent-over-before - -
+
+row "capture: 1440x1080 picture after 8 h (s)" capture-picture-1024x768-8h-seconds "<=" 2
+row "capture: 30 s of 1440x1080 60 fps H.264, speed (x)" capture-h264-30s-speed-over-real-time ">=" 3
+row "capture: peak RSS, 10 s of video (MiB)" capture-h264-10s-rss-mib - -
+row "capture: peak RSS, 30 s of video (MiB)" capture-h264-30s-rss-mib - -
+row "capture: RSS growth 10 s -> 30 s of video (%)" capture-h264-rss-growth-percent "<=" 5
 
 if [ "${#misses[@]}" = 0 ]; then
   echo "misses: none"

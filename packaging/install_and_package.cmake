@@ -42,7 +42,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "A welcome page in the VGA's text mode offers four 256-colour modes; random
 lights then fill the screen while the palette keeps changing through 262,144
 colours. Runs in a full-screen window or in a terminal, and as a screen saver
-(dazzle-beads-saver) for xscreensaver and the MATE and Xfce screen savers.")
+(dazzle-beads-saver) for xscreensaver and the MATE and Xfce screen savers;
+dazzle-beads-capture writes pictures and videos of any hour of the show.")
 set(CPACK_PACKAGE_CONTACT "Dazzle Beads developers <dazzle-beads@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
