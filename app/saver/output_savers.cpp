@@ -37,9 +37,9 @@ struct OutputSaver {
   bool output_gone = false;  // the desktop said its output went away: however it ends, it was not the user
 };
 
-// What a saver's end says: the user is back, its output went, or it failed with this exit code.
+// What a saver's end says: the user is back, its output went, its output changed, or it failed with this exit code.
 struct SaverEnd {
-  enum class Kind { kUserBack, kOutputGone, kFailed };
+  enum class Kind { kUserBack, kOutputGone, kOutputChanged, kFailed };
   Kind kind;
   int exit_code = 0;
 };
@@ -49,6 +49,7 @@ SaverEnd JudgeEnd(const OutputSaver& saver, int status) {
   if (WIFEXITED(status)) {
     if (WEXITSTATUS(status) == 0) return SaverEnd{SaverEnd::Kind::kUserBack};
     if (WEXITSTATUS(status) == platform::kOutputGoneExitCode) return SaverEnd{SaverEnd::Kind::kOutputGone};
+    if (WEXITSTATUS(status) == platform::kOutputChangedExitCode) return SaverEnd{SaverEnd::Kind::kOutputChanged};
     return SaverEnd{SaverEnd::Kind::kFailed, WEXITSTATUS(status)};
   }
   return SaverEnd{SaverEnd::Kind::kFailed, 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0)};
@@ -134,6 +135,14 @@ bool Keeper::TakeEnd(const std::string& output, int& exit_code) {
   if (end.kind == SaverEnd::Kind::kFailed) {
     exit_code = end.exit_code;
     return true;
+  }
+  if (end.kind == SaverEnd::Kind::kOutputChanged) {
+    // The output moved or took another size: a new saver shows the show of its new place.
+    const OutputSaver again = StartSaver(command_(output));
+    if (again.pid > 0) {
+      savers_[output] = again;
+      return false;
+    }
   }
   // Its output went: the keeper goes on while others are covered, and with them all gone it is done.
   exit_code = 0;

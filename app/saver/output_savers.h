@@ -1,7 +1,7 @@
 // The saver on a Wayland desktop, as an idle daemon starts it: one saver
 // process on each output (`--output NAME`), each with its own show, started
-// as outputs come and left to end as they go; the first to see the user back
-// ends them all.
+// as outputs come, started again as they move or change size, and left to end
+// as they go; the first to see the user back ends them all.
 #pragma once
 
 #include <functional>

@@ -224,6 +224,22 @@ TEST_F(IdleSaverDesktop, AnOutputAddedGetsItsOwnShowAndSigtermEndsEveryPart) {
   EXPECT_TRUE(AllEnded(savers));
 }
 
+// A compositor may give an output its mode and place after announcing it (a monitor plugged in, kanshi's profile):
+// the saver on an output that moves or takes another size starts again with the show of its new place.
+TEST_F(IdleSaverDesktop, AnOutputThatMovesAndTakesAnotherSizeGetsTheShowOfItsNewPlace) {
+  ExpectBothShows();
+  const std::vector<pid_t> savers = SaverProcesses();
+  ASSERT_FALSE(
+      session_.SwayMessage({"output", "HEADLESS-2", "resolution", "640x480", "position", "1100", "0"}).empty());
+  const Output moved{"HEADLESS-2", Box{1100, 0, 640, 480}};
+  ASSERT_NE(StartDrawsFor(0, moved.place.x, moved.place.y), ShowOn(outputs_[1]).start_draws);
+  EXPECT_TRUE(ShowsSteps(session_, moved));
+  EXPECT_FALSE(SaverEnded()) << "ended with " << ReadFile("saver.exit");
+  EXPECT_EQ(SaverProcesses().size(), savers.size());
+  ASSERT_EQ(kill(SaverPid(), SIGTERM), 0);
+  EXPECT_EQ(SaverExitCode(), 128 + SIGTERM);
+}
+
 // A daemon's resume command may end the saver with any of the termination signals: each ends it and the savers of its
 // outputs, and it dies by that signal.
 TEST(IdleSaverSignals, EachTerminationSignalEndsTheSaverAndItsOutputsSaversByThatSignal) {

@@ -99,7 +99,10 @@ OutputSaverDisplay::~OutputSaverDisplay() { Close(); }
 
 bool OutputSaverDisplay::WaitUntilConfigured(int timeout_ms) {
   // The compositor answers the surface's first commit with its size, before the round trip's answer.
-  return RoundTripsWithin(display_, 1, timeout_ms) && role_->Configured();
+  if (!RoundTripsWithin(display_, 1, timeout_ms) || !role_->Configured()) return false;
+  opened_width_ = role_->Width();
+  opened_height_ = role_->Height();
+  return true;
 }
 
 WindowPlace OutputSaverDisplay::Place() const {
@@ -122,6 +125,7 @@ EndRequest OutputSaverDisplay::PendingEnd() {
     return EndRequest{true, 0, signal_number};
   if (connection_lost_) return EndRequest{true, kScreenGoneExitCode, 0};
   if (output_gone_ || (role_ != nullptr && role_->Closed())) return EndRequest{true, kOutputGoneExitCode, 0};
+  if (output_changed_) return EndRequest{true, kOutputChangedExitCode, 0};
   if (input_ != nullptr && input_->UserBack()) return EndRequest{true, 0, 0};
   return {};
 }
@@ -134,7 +138,17 @@ void OutputSaverDisplay::Dispatch() {
     if (gone == output_name_) output_gone_ = true;
   }
   globals_->TakeOutputsDescribed();
+  if (!output_gone_ && OutputChanged()) output_changed_ = true;
   if (wl_display_get_error(display_) != 0) connection_lost_ = true;
+}
+
+bool OutputSaverDisplay::OutputChanged() const {
+  // A compositor may give an output its configured mode and place only after announcing it (a monitor plugged in,
+  // an output made), so the opening can see its first ones.
+  const DesktopOutput* output = globals_->OutputNamed(output_name_);
+  if (output == nullptr || opened_width_ == 0) return false;
+  return output->x != output_x_ || output->y != output_y_ || role_->Width() != opened_width_ ||
+         role_->Height() != opened_height_;
 }
 
 void OutputSaverDisplay::CollectInput(KeyQueue& /*keys*/) { Dispatch(); }

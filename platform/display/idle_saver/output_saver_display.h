@@ -31,6 +31,9 @@ namespace platform {
 
 // The exit code when the output the saver covers went away, so that whoever started it knows it was not the user.
 constexpr int kOutputGoneExitCode = 3;
+// The exit code when the output the saver covers moved or took another size: the show for its new place is another
+// one, so whoever started the saver starts it anew.
+constexpr int kOutputChangedExitCode = 4;
 
 // The outcome of opening the saver's display on an output.
 struct OutputSaverOpening {
@@ -78,8 +81,10 @@ class OutputSaverDisplay : public Display, private FrameClockScreen {
   // is near nothing else wakes the sleep but input or a signal.
   Wake Sleep(int64_t wake_ns) override;
 
-  // Handles what came from the compositor: events queued, seats added, outputs gone.
+  // Handles what came from the compositor: events queued, seats added, outputs gone, moved or resized.
   void Dispatch();
+  // True once the output lies elsewhere in the layout than at the opening, or the surface was given another size.
+  bool OutputChanged() const;
   void Close();
 
   TerminationSignalCatch termination_signals_;
@@ -90,6 +95,9 @@ class OutputSaverDisplay : public Display, private FrameClockScreen {
   std::string output_name_;
   int output_x_ = 0;
   int output_y_ = 0;
+  int opened_width_ = 0;  // the surface's size when the opening configured it; 0 until then
+  int opened_height_ = 0;
+  bool output_changed_ = false;
   wl_surface* surface_ = nullptr;
   std::unique_ptr<OutputSurface> role_;
   std::unique_ptr<SharedMemoryCanvas> canvas_;
