@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/display/descriptor_wait.h"
 #include "platform/display/idle_saver/round_trips.h"
 #include "platform/display/real_clock.h"
 #include "platform/display/render/text_page_rasteriser.h"
-#include "platform/signal_wake.h"
 
 namespace platform {
 namespace {
@@ -199,23 +199,16 @@ OutputSaverDisplay::Wake OutputSaverDisplay::Sleep(int64_t wake_ns) {
     Dispatch();
     return Wake::kActivity;
   }
-  pollfd watched[2] = {{connection_->Descriptor(), POLLIN, 0}, {SignalWakeReadFd(), POLLIN, 0}};
-  timespec timeout{};
-  if (wake_ns >= 0) timeout = TimespecFromNs(std::max<int64_t>(wake_ns - MonotonicNowNs(), 0));
-  const int ready = ppoll(watched, 2, wake_ns >= 0 ? &timeout : nullptr, nullptr);
-  const int poll_errno = errno;
-  connection_->FinishRead(ready > 0 && (watched[0].revents & POLLIN) != 0);
+  const DescriptorWake wake = WaitForDescriptorOrSignal(connection_->Descriptor(), POLLIN, wake_ns);
+  connection_->FinishRead(wake.ready > 0 && (wake.revents & POLLIN) != 0);
   Dispatch();
-  if (ready < 0) return poll_errno == EINTR ? Wake::kSignal : Wake::kActivity;
-  if (watched[1].revents != 0) {
-    DrainSignalWake();
-    return Wake::kSignal;
-  }
-  if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+  if (wake.ready < 0) return wake.poll_errno == EINTR ? Wake::kSignal : Wake::kActivity;
+  if (wake.signalled) return Wake::kSignal;
+  if (wake.revents & (POLLHUP | POLLERR | POLLNVAL)) {
     connection_lost_ = true;
     return Wake::kActivity;
   }
-  if (ready == 0 && wake_ns >= 0 && MonotonicNowNs() >= wake_ns) return Wake::kDeadline;
+  if (wake.ready == 0 && wake_ns >= 0 && MonotonicNowNs() >= wake_ns) return Wake::kDeadline;
   return Wake::kActivity;
 }
 

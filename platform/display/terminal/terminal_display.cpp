@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/display/descriptor_wait.h"
 #include "platform/display/real_clock.h"
 #include "platform/display/terminal/raw_mode.h"
 #include "platform/display/terminal/terminal_query.h"
 #include "platform/display/terminal/terminal_signals.h"
-#include "platform/signal_wake.h"
 
 namespace platform {
 namespace {
@@ -24,13 +24,8 @@ namespace {
 // How long the last screen may take to reach a slow terminal at the end.
 constexpr int kFinalDrainLimitMs = 1000;
 
-timespec RelativeTimeout(int64_t nanoseconds) {
-  if (nanoseconds < 0) nanoseconds = 0;
-  timespec timeout{};
-  timeout.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
-  timeout.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
-  return timeout;
-}
+// The terminal is watched for keys, and for room to write while output waits.
+short EventsToWatch(const OutputQueue& output) { return static_cast<short>(POLLIN | (output.Empty() ? 0 : POLLOUT)); }
 
 // Switches off the input modes an earlier program may have left on (mouse, focus and paste reports, the keypad in
 // application mode): their reports would arrive among the keys.
@@ -112,13 +107,11 @@ void TerminalDisplay::ReadAnswers(int64_t deadline_ns, TerminalAnswers& answers)
     if (const int64_t sequence_deadline_ns = decoder_.PendingDeadlineNs(); sequence_deadline_ns >= 0) {
       wake_ns = std::min(wake_ns, std::max(sequence_deadline_ns, now_ns));
     }
-    pollfd watched[2] = {{tty_fd_, static_cast<short>(POLLIN | (output_.Empty() ? 0 : POLLOUT)), 0},
-                         {SignalWakeReadFd(), POLLIN, 0}};
-    const timespec timeout = RelativeTimeout(wake_ns - now_ns);
-    if (ppoll(watched, 2, &timeout, nullptr) < 0 && errno != EINTR) return;
-    if (watched[0].revents & (POLLERR | POLLNVAL)) return;
     // The flags the signals set stay for the first wait to act on; only the wake is taken here.
-    if (watched[1].revents & POLLIN) DrainSignalWake();
+    const DescriptorWake wake = WaitForDescriptorOrSignal(tty_fd_, EventsToWatch(output_),
+                                                          MonotonicNowNs() + std::max<int64_t>(wake_ns - now_ns, 0));
+    if (wake.ready < 0 && wake.poll_errno != EINTR) return;
+    if (wake.revents & (POLLERR | POLLNVAL)) return;
     ssize_t count;
     while ((count = read(tty_fd_, buffer, sizeof buffer)) > 0) {
       decoder_.Feed(std::string_view(buffer, static_cast<size_t>(count)), NowNs());
@@ -295,18 +288,15 @@ EndRequest TerminalDisplay::Wait(const VideoState& video, int64_t deadline_ns, K
     if (const int64_t sequence_deadline_ns = decoder_.PendingDeadlineNs(); sequence_deadline_ns >= 0) {
       wake_ns = std::min(wake_ns, sequence_deadline_ns);
     }
-    pollfd watched[2] = {{tty_fd_, static_cast<short>(POLLIN | (output_.Empty() ? 0 : POLLOUT)), 0},
-                         {SignalWakeReadFd(), POLLIN, 0}};
-    const timespec timeout = RelativeTimeout(wake_ns - MonotonicNowNs());
-    const int ready = ppoll(watched, 2, wake_ns == INT64_MAX ? nullptr : &timeout, nullptr);
-    if (ready < 0 && errno != EINTR) return Vanished();
-    if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    const DescriptorWake wake =
+        WaitForDescriptorOrSignal(tty_fd_, EventsToWatch(output_), wake_ns == INT64_MAX ? -1 : wake_ns);
+    if (wake.ready < 0 && wake.poll_errno != EINTR) return Vanished();
+    if (wake.revents & (POLLHUP | POLLERR | POLLNVAL)) {
       ReadKeys(NowNs(), keys);
       return Vanished();
     }
-    if (watched[1].revents & POLLIN) {
+    if (wake.signalled) {
       // A signal: return so that the platform can collect what it queued, the caller waits again.
-      DrainSignalWake();
       if (EndRequest end = TakeSignals(); end.requested) return end;
       return {};
     }

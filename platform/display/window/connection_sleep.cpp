@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/display/descriptor_wait.h"
 #include "platform/display/real_clock.h"
 #include "platform/display/window/connection_lost.h"
 #include "platform/display/window/wayland/wayland_connection.h"
@@ -60,25 +61,18 @@ ConnectionSleep::Wake ConnectionSleep::Sleep(int64_t wake_ns, WaylandConnection*
     const int64_t repeat_check_ns = MonotonicNowNs() + int64_t{kLongestSdlWaitMs} * 1'000'000;
     sleep_until_ns = sleep_until_ns < 0 ? repeat_check_ns : std::min(sleep_until_ns, repeat_check_ns);
   }
-  pollfd watched[2] = {{connection_fd_, POLLIN, 0}, {SignalWakeReadFd(), POLLIN, 0}};
-  timespec timeout{};
-  if (sleep_until_ns >= 0) timeout = TimespecFromNs(std::max<int64_t>(sleep_until_ns - MonotonicNowNs(), 0));
-  const int ready = ppoll(watched, 2, sleep_until_ns >= 0 ? &timeout : nullptr, nullptr);
-  const int poll_errno = errno;
-  if (wayland != nullptr) wayland->FinishRead(ready > 0 && (watched[0].revents & POLLIN) != 0);
-  if (ready < 0) {
+  const DescriptorWake wake = WaitForDescriptorOrSignal(connection_fd_, POLLIN, sleep_until_ns);
+  if (wayland != nullptr) wayland->FinishRead(wake.ready > 0 && (wake.revents & POLLIN) != 0);
+  if (wake.ready < 0) {
     input_may_wait = true;
-    return poll_errno == EINTR ? Wake::kSignal : Wake::kActivity;
+    return wake.poll_errno == EINTR ? Wake::kSignal : Wake::kActivity;
   }
-  if (watched[1].revents != 0) {
-    DrainSignalWake();
-    return Wake::kSignal;
-  }
-  if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+  if (wake.signalled) return Wake::kSignal;
+  if (wake.revents & (POLLHUP | POLLERR | POLLNVAL)) {
     ReportConnectionLost();
     return Wake::kActivity;
   }
-  if (ready == 0 && wake_ns >= 0 && MonotonicNowNs() >= wake_ns) return Wake::kDeadline;
+  if (wake.ready == 0 && wake_ns >= 0 && MonotonicNowNs() >= wake_ns) return Wake::kDeadline;
   // Input came, or a held key's repeat is due: SDL makes it when pumped.
   input_may_wait = true;
   return Wake::kActivity;
