@@ -59,9 +59,10 @@ class EmulatorSession {
   void Key(const std::string& key_names) const;
   // A screenshot of the whole X screen; the window is at its top left.
   testing_support::Screenshot TakeScreenshot() const { return server_.TakeScreenshot(); }
-  // Takes screenshots until `condition` holds or `timeout_ms` passed; returns the one that held.
+  // Takes screenshots until `condition` holds or `timeout_ms` passed; returns the one that held. The default leaves
+  // room for a machine busy with the whole sanitizer suite, where a 400x150 xterm once took over 10 s to show lights.
   std::optional<testing_support::Screenshot> WaitForScreen(
-      const std::function<bool(const testing_support::Screenshot&)>& condition, int timeout_ms = 10'000) const {
+      const std::function<bool(const testing_support::Screenshot&)>& condition, int timeout_ms = 30'000) const {
     return server_.WaitForScreen(0, condition, timeout_ms);
   }
   // The pixels of cell (column, row), 0-based, in a screenshot.
