@@ -353,7 +353,7 @@ TEST(OutputsComingAndGoing, EachNewOutputGetsABlackWindowAndAnUnpluggedOneTakesI
   ASSERT_TRUE(session.RemoveOutput(picture_output));
   EXPECT_FALSE(session.WaitForClientEnd(program, 500)) << session.ClientErrorOutput(program);
   const std::vector<WindowInfo> left = WaitForFullScreenWindows(session, program, 1);
-  ASSERT_EQ(left.size(), 1u) << Describe(WindowsOf(session, program));
+  ASSERT_EQ(left.size(), 1u) << Describe(WindowsOf(session, program)) << session.ClientErrorOutput(program);
   EXPECT_TRUE(session.WaitForScreen(left.front().output, WelcomePageShown))
       << DescribeColours(session.TakeScreenshot(left.front().output));
   ASSERT_TRUE(session.Focus(left.front().id));
