@@ -7,6 +7,7 @@
 # program's threads: a count no machine's speed changes. CPU is the program's
 # and its server's (Xvfb, tmux, sway); bytes/s what the program wrote.
 # Usage: bench/wake_ups.sh BUILD-DIR EARLIER-PROGRAM [SECONDS]   (default 15)
+# WAKE_UP_SCENARIOS=REGEX runs only the scenarios whose name (x11-welcome-page, ...) it matches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=$(cd "$1" && pwd)
@@ -153,15 +154,22 @@ wayland_scenario() {
 
 : > "$work/figures"
 printf 'Wake-ups of this build and the earlier one, side by side, %s s each, %s cores\n' "$seconds" "$(nproc)"
-x11_scenario show-1024x768 4
-x11_scenario welcome-page ""
-terminal_scenario show-1024x768 4
-terminal_scenario welcome-page ""
+# run DISPLAY NAME ARGUMENTS...: the scenario DISPLAY-NAME, unless WAKE_UP_SCENARIOS leaves it out.
+run() {
+  local display=$1 name=$2
+  shift 2
+  [[ "$display-$name" =~ ${WAKE_UP_SCENARIOS:-.} ]] || return 0
+  "${display}_scenario" "$name" "$@"
+}
+run x11 show-1024x768 4
+run x11 welcome-page ""
+run terminal show-1024x768 4
+run terminal welcome-page ""
 if command -v sway > /dev/null && command -v wtype > /dev/null; then
-  wayland_scenario show-1024x768 4 ""
-  wayland_scenario show-1024x768-outputs-off 4 "output * dpms off"
-  wayland_scenario show-1024x768-hidden 4 "workspace 2"
-  wayland_scenario welcome-page "" ""
+  run wayland show-1024x768 4 ""
+  run wayland show-1024x768-outputs-off 4 "output * dpms off"
+  run wayland show-1024x768-hidden 4 "workspace 2"
+  run wayland welcome-page "" ""
 fi
 
 # The table: each figure now and before, and their ratio.
