@@ -117,6 +117,21 @@ int main(int argc, char** argv) {
     std::printf("painting: %.2f ns a %dx%d rect (%.2f pushed pixels)\n", per_rect * 1e9, size, size,
                 per_rect / per_pushed_pixel);
   }
+  // One rectangle over the whole picture, as a recolour of the index that holds most of it is painted.
+  const platform::ScreenRect whole_picture = layout.rect;
+  constexpr int kWholeFills = 400;
+  const double per_filled_pixel =
+      Measure(server_pid,
+              [&] {
+                for (int fill = 0; fill < kWholeFills; ++fill) {
+                  canvas.PaintRects(platform::Rgb{uint8_t(fill), 0, 0}, &whole_picture, 1, false);
+                  canvas.Flush();
+                }
+                XSync(x11.connection, False);
+              }) /
+      kWholeFills / (double(whole_picture.width) * whole_picture.height);
+  std::printf("painting: %.2f ns a pixel of a fill of the whole picture (%.2f pushed pixels)\n", per_filled_pixel * 1e9,
+              per_filled_pixel / per_pushed_pixel);
   SDL_DestroyWindow(window);
   SDL_Quit();
   return 0;

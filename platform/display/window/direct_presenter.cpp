@@ -2,7 +2,8 @@
 // the surface's presenter, moves plotted pixels between the rectangle lists,
 // then paints: first the plotted pixels whose index keeps its colour, grouped
 // by index, then every recoloured index whole, which covers the pixels
-// plotted with it.
+// plotted with it; or the whole picture in one colour with every other index
+// over it.
 #include "platform/display/window/direct_presenter.h"
 
 #include <algorithm>
@@ -36,13 +37,14 @@ DirectPresenter::Outcome DirectPresenter::Present(const VideoState& video, const
     index_recoloured_[index] = true;
   });
   if (plotted_.empty() && recoloured_.empty()) return Outcome::kUpToDate;
-  if (canvas == nullptr || !PaintingCheaper(layout)) return Outcome::kRepaintWhole;
-  Paint(*canvas);
+  if (canvas == nullptr || !ChoosePainting(layout)) return Outcome::kRepaintWhole;
+  Paint(*canvas, layout);
   return Outcome::kDrawn;
 }
 
-bool DirectPresenter::PaintingCheaper(const PictureLayout& layout) const {
+bool DirectPresenter::ChoosePainting(const PictureLayout& layout) {
   const double rect_pixels = rects_.MeanRectPixels();
+  const bool points = rects_.SinglePixels();
   double rects = static_cast<double>(plotted_.size());
   // Plots go as one request for each index they share that keeps its colour.
   std::array<bool, 256> plotted_index{};
@@ -53,12 +55,51 @@ bool DirectPresenter::PaintingCheaper(const PictureLayout& layout) const {
     plotted_index[index] = true;
     ++requests;
   }
-  for (const uint8_t index : recoloured_) rects += static_cast<double>(rects_.RectsOf(index).size());
-  const double painting = DirectDrawingCosts::Painting(requests, rects, rect_pixels, rects_.SinglePixels());
-  return painting < DirectDrawingCosts::WholeRepaint(double(layout.rect.width) * layout.rect.height);
+  int largest = -1;
+  size_t largest_count = 0;
+  for (const uint8_t index : recoloured_) {
+    const size_t count = rects_.RectsOf(index).size();
+    rects += static_cast<double>(count);
+    if (count > largest_count) {
+      largest = index;
+      largest_count = count;
+    }
+  }
+  const double picture_pixels = double(layout.rect.width) * layout.rect.height;
+  const double painting = DirectDrawingCosts::Painting(requests, rects, rect_pixels, points);
+  double over_a_fill = painting;
+  if (largest >= 0) {
+    double other_requests = 0;
+    double other_rects = 0;
+    for (int index = 0; index < 256; ++index) {
+      const size_t count = rects_.RectsOf(static_cast<uint8_t>(index)).size();
+      if (index == largest || count == 0) continue;
+      ++other_requests;
+      other_rects += static_cast<double>(count);
+    }
+    over_a_fill = DirectDrawingCosts::WholeFill(picture_pixels) +
+                  DirectDrawingCosts::Painting(other_requests, other_rects, rect_pixels, points);
+  }
+  filled_index_ = over_a_fill < painting ? largest : -1;
+  return std::min(painting, over_a_fill) < DirectDrawingCosts::WholeRepaint(picture_pixels);
 }
 
-void DirectPresenter::Paint(DirectCanvas& canvas) {
+void DirectPresenter::PaintOverAFill(DirectCanvas& canvas, const PictureLayout& layout) {
+  const Palette& shown = changes_.ShownPalette();
+  // The rectangles of all indices together tile the picture's rectangle, so the fill leaves no pixel of its own.
+  canvas.PaintRects(PaletteEntryRgb(shown[filled_index_]), &layout.rect, 1, false);
+  for (int index = 0; index < 256; ++index) {
+    const std::vector<ScreenRect>& rects = rects_.RectsOf(static_cast<uint8_t>(index));
+    if (index == filled_index_ || rects.empty()) continue;
+    canvas.PaintRects(PaletteEntryRgb(shown[index]), rects.data(), rects.size(), rects_.SinglePixels());
+  }
+}
+
+void DirectPresenter::Paint(DirectCanvas& canvas, const PictureLayout& layout) {
+  if (filled_index_ >= 0) {
+    PaintOverAFill(canvas, layout);
+    return;
+  }
   const bool single_pixels = rects_.SinglePixels();
   // A present holds a handful of plots; sorting them by index makes one request for each index they share.
   plotted_rects_.clear();

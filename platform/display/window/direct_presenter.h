@@ -1,6 +1,7 @@
 // Brings a window's picture of the 256-colour framebuffer up to date by
 // painting only what changed straight into the window: a palette change as
-// one request for every rectangle of that index, a plot as its own rectangle.
+// one request for every rectangle of that index, a plot as its own rectangle,
+// a change of the index under most of the picture as one fill of all of it.
 // When that would cost more than repainting the whole picture, it says so
 // instead.
 #pragma once
@@ -20,18 +21,24 @@ namespace platform {
 // What the changes cost the program and the X server together, in pixels of a whole repaint (converting a pixel
 // into the surface and pushing it). Measured under Xvfb by bench-window-drawing-costs: a repaint 1.2-1.6 ns a pixel,
 // a request with its colour change and its share of a flush about 3.2 us, a single pixel drawn as a point about
-// 8 ns, a rectangle about 40 ns and 0.8 ns more for each pixel it fills.
+// 8 ns, a rectangle about 40 ns and 0.8 ns more for each pixel it fills; one rectangle over the whole picture fills
+// a pixel ten times faster than a small one does, about 0.07 ns, against a repaint's 0.7 ns.
 struct DirectDrawingCosts {
   static constexpr double kRequestPixels = 2200;
   static constexpr double kPointPixels = 6;
   static constexpr double kRectanglePixels = 27;
   static constexpr double kFilledPixelPixels = 0.65;
+  static constexpr double kWholeFillPixelPixels = 0.1;
 
   // Painting `rect_count` rectangles of `rect_pixels` window pixels each in `request_count` requests; `points`: 1x1
   // rectangles.
   static double Painting(double request_count, double rect_count, double rect_pixels, bool points) {
     const double rect = points ? kPointPixels : kRectanglePixels + rect_pixels * kFilledPixelPixels;
     return request_count * kRequestPixels + rect_count * rect;
+  }
+  // Filling a picture of `picture_pixels` window pixels in one colour, as one request of one rectangle.
+  static double WholeFill(double picture_pixels) {
+    return kRequestPixels + kRectanglePixels + picture_pixels * kWholeFillPixelPixels;
   }
   // Repainting and pushing a picture of `picture_pixels` window pixels.
   static double WholeRepaint(double picture_pixels) { return picture_pixels; }
@@ -67,9 +74,12 @@ class DirectPresenter {
 
  private:
   void Rebuild(const VideoState& video, const Palette& palette, const PictureLayout& layout);
-  // The cost of painting the changes found by the last TakeChanges, against a whole repaint.
-  bool PaintingCheaper(const PictureLayout& layout) const;
-  void Paint(DirectCanvas& canvas);
+  // Weighs the ways to paint the changes read by the last present against a whole repaint: true when painting is
+  // cheaper, with the recoloured index to paint by filling the whole picture chosen in filled_index_ (or none).
+  bool ChoosePainting(const PictureLayout& layout);
+  void Paint(DirectCanvas& canvas, const PictureLayout& layout);
+  // Paints the recoloured `filled_index_` as one fill of the whole picture, then every other index over it.
+  void PaintOverAFill(DirectCanvas& canvas, const PictureLayout& layout);
 
   PictureChangeReader changes_;
   IndexedScreenRects rects_;
@@ -77,6 +87,9 @@ class DirectPresenter {
   std::vector<uint32_t> plotted_;
   std::vector<uint8_t> recoloured_;
   std::array<bool, 256> index_recoloured_{};
+  // A recolour of the index that holds most of the picture (the background's flash) costs little as one fill of all
+  // of it with the few pixels of the other indices painted again over it; -1 when the changes go as they are.
+  int filled_index_ = -1;
   // Room for the plotted rectangles of one present, kept between presents.
   std::vector<std::pair<uint8_t, ScreenRect>> plotted_rects_;
   std::vector<ScreenRect> run_;
