@@ -63,6 +63,25 @@ void RepaintWhole(const platform::VideoState& video, const platform::PictureLayo
   platform::ConvertWholePicture(video.framebuffer.data(), layout, PackedPalette(video, surface.format), surface);
 }
 
+// The pixels of `shown` that differ from a whole repaint of `video` onto black (the first few reported).
+int DifferencesFromAWholeRepaint(const platform::VideoState& video, const platform::PictureLayout& layout,
+                                 const MemorySurface& shown) {
+  MemorySurface reference(shown.surface.width, shown.surface.height);
+  platform::ClearSurface(reference.surface);
+  RepaintWhole(video, layout, reference.surface);
+  int differences = 0;
+  for (int y = 0; y < shown.surface.height; ++y) {
+    for (int x = 0; x < shown.surface.width; ++x) {
+      if (shown.At(x, y) == reference.At(x, y)) continue;
+      if (++differences <= 5) {
+        ADD_FAILURE() << "pixel " << x << "," << y << " shows " << std::hex << shown.At(x, y) << " instead of "
+                      << reference.At(x, y);
+      }
+    }
+  }
+  return differences;
+}
+
 struct Scene {
   const char* name;
   int width;
@@ -96,19 +115,7 @@ TEST_P(DirectDrawing, EndsEqualToAWholeRepaintAfterRandomPlotsPaletteChangesAndC
     }
     drawn += outcome == DirectPresenter::Outcome::kDrawn;
 
-    MemorySurface reference(window_width, window_height);
-    platform::ClearSurface(reference.surface);
-    RepaintWhole(video, layout, reference.surface);
-    int differences = 0;
-    for (int y = 0; y < window_height && differences < 5; ++y) {
-      for (int x = 0; x < window_width && differences < 5; ++x) {
-        if (shown.At(x, y) == reference.At(x, y)) continue;
-        ++differences;
-        ADD_FAILURE() << "round " << round << " pixel " << x << "," << y << " shows " << std::hex << shown.At(x, y)
-                      << " instead of " << reference.At(x, y);
-      }
-    }
-    ASSERT_EQ(differences, 0);
+    ASSERT_EQ(DifferencesFromAWholeRepaint(video, layout, shown), 0) << "round " << round;
   }
   // Both ways were taken: the test would prove little if everything went one way.
   EXPECT_GT(drawn, 50);
@@ -189,6 +196,47 @@ TEST_F(DirectDrawingOfAStep, NoCanvasMeansAWholeRepaintComesAnyway) {
   SetEntry(video_, 8, {1, 2, 3});
   EXPECT_EQ(presenter_.Present(video_, layout_, &canvas_), DirectPresenter::Outcome::kDrawn);
   EXPECT_EQ(canvas_.requests, 1);  // index 7 was taken as shown by the repaint
+}
+
+// The 1024x768 show's picture early on, scaled by 1.41 as on a 1920x1080 screen: black with a few thousand lights.
+TEST(DirectDrawingOfTheBackground, AFlashIsOneFillOfThePictureWithTheLightsOverItNotAWholeRepaint) {
+  std::mt19937 random(11);
+  platform::VideoState video;
+  OpenPicture(video, 1024, 768, random);
+  SetEntry(video, 0, {0, 0, 0});
+  const platform::PictureLayout layout = StretchedLayout(1024, 768, {240, 0, 1440, 1080});
+  MemorySurface shown(1920, 1080);
+  platform::ClearSurface(shown.surface);
+  MemoryCanvas canvas(shown.surface);
+  DirectPresenter presenter;
+  ASSERT_EQ(presenter.Present(video, layout, &canvas), DirectPresenter::Outcome::kRepaintWhole);
+  RepaintWhole(video, layout, shown.surface);
+  for (int light = 0; light < 3000; ++light) {
+    Plot(video, random() % video.framebuffer.size(), static_cast<uint8_t>(1 + random() % 255));
+  }
+  ASSERT_EQ(presenter.Present(video, layout, &canvas), DirectPresenter::Outcome::kDrawn);
+
+  // The flash comes in the same present as a light put out and a light of its own colour put on another.
+  Plot(video, 1000, 0);
+  Plot(video, 2000, 17);
+  SetEntry(video, 17, {5, 6, 7});
+  SetEntry(video, 0, {40, 0, 63});
+  canvas.requests = 0;
+  canvas.rects_painted = 0;
+  ASSERT_EQ(presenter.Present(video, layout, &canvas), DirectPresenter::Outcome::kDrawn);
+  int lit_indices = 0;
+  size_t lights = 0;
+  for (int index = 1; index < 256; ++index) {
+    lit_indices += !presenter.Rects().RectsOf(index).empty();
+    lights += presenter.Rects().RectsOf(index).size();
+  }
+  EXPECT_EQ(canvas.requests, 1 + lit_indices);
+  EXPECT_EQ(canvas.rects_painted, 1 + lights);
+  EXPECT_EQ(DifferencesFromAWholeRepaint(video, layout, shown), 0);
+
+  SetEntry(video, 0, {0, 0, 0});
+  ASSERT_EQ(presenter.Present(video, layout, &canvas), DirectPresenter::Outcome::kDrawn);
+  EXPECT_EQ(DifferencesFromAWholeRepaint(video, layout, shown), 0);
 }
 
 // Every rectangle is filed under the index its pixel holds, once, and shows the window pixels the layout gives it.
