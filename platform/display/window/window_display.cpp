@@ -91,6 +91,7 @@ EndRequest WindowDisplay::PendingEnd() {
 void WindowDisplay::Present(const VideoState& video) {
   if (closed_ || ConnectionLost() || ForeignWindowGone()) return;
   // Flushing requests and pushing the surface can both read events off the connection.
+  const bool input_was_waiting = input_may_wait_;
   input_may_wait_ = true;
   const bool text = video.mode == ScreenMode::kText;
   const int width = text ? kTextPictureWidth : video.graphics_width;
@@ -110,6 +111,7 @@ void WindowDisplay::Present(const VideoState& video) {
   // The canvas pushes the whole surface for an expose; painting straight into the window left it behind, so the
   // direct presenter must see that push coming and bring the surface up to date first.
   if (x11_presenter_ && canvas.FrameOwed()) dirty_.MarkAll();
+  bool painted_directly = false;
   if (text) {
     const int64_t elapsed_ns = NowNs() - opened_ns_;
     text_presenter_.Present(video, elapsed_ns, surface, layout, dirty_);
@@ -117,11 +119,20 @@ void WindowDisplay::Present(const VideoState& video) {
   } else if (const Palette& palette = shown_.GraphicsShown(video); width > 0 && height > 0) {
     if (options_.repaint_everything_each_present) {
       full_repaint_presenter_.Present(video, palette, surface, layout, dirty_);
-    } else if (!x11_presenter_ || !x11_presenter_->Present(video, palette, surface, layout, dirty_)) {
+    } else if (x11_presenter_ && x11_presenter_->Present(video, palette, surface, layout, dirty_)) {
+      painted_directly = x11_presenter_->LastPresentPainted();
+    } else {
       graphics_presenter_.Present(video, palette, surface, layout, dirty_);
     }
   }
+  const uint64_t pushes_before = canvas.SurfacePushes();
   canvas.EndFrame(dirty_);
+  // A present that only painted straight into the window read the connection dry with its flush: reading the socket
+  // again right after finds nothing, so the input collected next looks in Xlib's queue alone.
+  if (painted_directly && canvas.SurfacePushes() == pushes_before) {
+    input_may_wait_ = input_was_waiting;
+    events_read_by_flush_ = true;
+  }
 }
 
 WindowPresentCounts WindowDisplay::PresentCounts() const {
@@ -207,7 +218,10 @@ void WindowDisplay::NoteHeldKey(const SDL_KeyboardEvent& event) {
 void WindowDisplay::CollectInput(KeyQueue& keys) {
   // After a wake-up at the deadline with the connection quiet there is nothing to read: the show's own key poll
   // and the next wake-up by the connection collect what comes later.
-  if (!input_may_wait_) return;
+  // After a present's flush, what came before it waits in Xlib's queue, if anything.
+  const bool queued_by_flush = events_read_by_flush_ && X11EventsQueued(x11_window_.connection);
+  events_read_by_flush_ = false;
+  if (!input_may_wait_ && !queued_by_flush) return;
   CollectEvents(keys);
 }
 
@@ -285,6 +299,11 @@ WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
     return Wake::kDeadline;
   }
   if (SleepThroughCompositorAnswers(wake_ns)) return Wake::kSignal;
+  // A sleep on the connection's descriptor cannot see the events a present's flush took into Xlib's queue.
+  if (events_read_by_flush_) {
+    events_read_by_flush_ = false;
+    if (X11EventsQueued(x11_window_.connection)) input_may_wait_ = true;
+  }
   return connection_sleep_.Sleep(wake_ns, wayland_.get(), held_keys_.any(), input_may_wait_);
 }
 

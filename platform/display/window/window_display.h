@@ -113,6 +113,8 @@ class WindowDisplay : public Display, private FrameClockScreen {
   // Input may wait that a sleep on the connection's descriptor would not show: it was on the connection at the last
   // wake-up, or a present may have read it off the connection into a client-side queue.
   bool input_may_wait_ = true;
+  // The last present's flush read the connection dry: what came before it waits in Xlib's queue, if anything.
+  bool events_read_by_flush_ = false;
   // What the last present showed, to tell whether the video state has moved on since.
   ShownState shown_;
   // What the pieces dropped with a reopened picture had sent.

@@ -39,10 +39,12 @@ X11Window X11WindowOf(SDL_Window* window) {
 
 bool X11EventsWaiting(::Display* connection, bool read_client_queue) {
   if (read_client_queue) return XEventsQueued(connection, QueuedAfterReading) > 0;
-  if (XEventsQueued(connection, QueuedAlready) > 0) return true;
+  if (X11EventsQueued(connection)) return true;
   pollfd socket{ConnectionNumber(connection), POLLIN, 0};
   return poll(&socket, 1, 0) != 0;
 }
+
+bool X11EventsQueued(::Display* connection) { return XEventsQueued(connection, QueuedAlready) > 0; }
 
 int WatchX11Connection(SDL_Window* window) {
   SDL_SysWMinfo info;

@@ -21,6 +21,8 @@ X11Window X11WindowOf(SDL_Window* window);
 // `read_client_queue` it also reads what Xlib's transport took off the socket while it wrote (a flush does), which
 // costs reads of the socket; without, one poll of it.
 bool X11EventsWaiting(::Display* connection, bool read_client_queue);
+// True when events wait in Xlib's queue of `connection`, read off the socket by an earlier call; no I/O.
+bool X11EventsQueued(::Display* connection);
 // The descriptor of the X connection of `window`, from now on watched: when it breaks, ConnectionLost() turns true
 // and the display's wait is woken instead of Xlib ending the process. -1 when the window is not on X11 (SDL then
 // waits).

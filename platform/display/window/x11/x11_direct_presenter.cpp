@@ -20,9 +20,11 @@ bool X11DirectPresenter::Present(const VideoState& video, const Palette& palette
   if (layout_check_ == LayoutCheck::kUnchecked) {
     layout_check_ = DirectPresenter::CanDraw(layout) ? LayoutCheck::kDrawable : LayoutCheck::kNotDrawable;
   }
+  last_present_painted_ = false;
   if (!canvas_.Usable() || layout_check_ == LayoutCheck::kNotDrawable) return false;
   const bool push_coming = !changed.Empty();
   const DirectPresenter::Outcome outcome = presenter_.Present(video, palette, layout, push_coming ? nullptr : &canvas_);
+  last_present_painted_ = outcome == DirectPresenter::Outcome::kDrawn;
   if (outcome == DirectPresenter::Outcome::kDrawn) {
     surface_behind_ = true;
     canvas_.Flush();

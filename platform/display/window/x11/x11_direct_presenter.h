@@ -33,12 +33,16 @@ class X11DirectPresenter {
 
   // Window pixels painted straight into the window so far.
   uint64_t PixelsPainted() const { return canvas_.PixelsPainted(); }
+  // True when the last Present painted into the window: it ended on a flush, which reads the connection dry, so
+  // that any event that came before it waits in Xlib's queue and any later one on the connection.
+  bool LastPresentPainted() const { return last_present_painted_; }
 
  private:
   X11DirectCanvas canvas_;
   DirectPresenter presenter_;
   FullRepaintPresenter full_repaint_;
   bool surface_behind_ = true;  // the surface lacks changes painted directly
+  bool last_present_painted_ = false;
   enum class LayoutCheck { kUnchecked, kDrawable, kNotDrawable } layout_check_ = LayoutCheck::kUnchecked;
 };
 
