@@ -129,6 +129,45 @@ INSTANTIATE_TEST_SUITE_P(Scenes, DirectDrawingOnAnXWindow,
                                            Scene{"scale_1_6", 640, 480, {5, 0, 1024, 768}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A flash of the background under a few thousand lights, as the 1024x768 show's early on: one fill of the picture
+// with the lights painted over it, read back from the server in the flash's colour and then in black again.
+TEST(DirectDrawingOfTheBackgroundOnAnXWindow, ShowsTheFlashAndItsEndAsAWholeRepaintWould) {
+  XSession session;
+  ASSERT_TRUE(session.ServerRunning()) << "Xvfb did not start";
+  constexpr int kWindowWidth = 1100;
+  constexpr int kWindowHeight = 800;
+  const platform::PictureLayout layout = window_testing::StretchedLayout(640, 480, {38, 0, 1024, 768});
+  const OwnXWindow window(session.DisplayName(), kWindowWidth, kWindowHeight);
+  ASSERT_NE(window.Window().connection, nullptr);
+  platform::X11DirectCanvas canvas(window.Window().connection, window.Window().window);
+  ASSERT_TRUE(canvas.Usable());
+  std::mt19937 random(23);
+  platform::VideoState video;
+  OpenPicture(video, 640, 480, random);
+  SetEntry(video, 0, {0, 0, 0});
+  DirectPresenter presenter;
+  ASSERT_EQ(presenter.Present(video, layout, &canvas), DirectPresenter::Outcome::kRepaintWhole);
+  window.Put(WholeRepaint(video, layout, kWindowWidth, kWindowHeight).surface, layout.rect);
+  for (int light = 0; light < 2000; ++light) {
+    Plot(video, random() % video.framebuffer.size(), static_cast<uint8_t>(1 + random() % 255));
+  }
+  ASSERT_EQ(presenter.Present(video, layout, &canvas), DirectPresenter::Outcome::kDrawn);
+  for (const platform::PaletteColour background : {platform::PaletteColour{63, 20, 0}, platform::PaletteColour{}}) {
+    SetEntry(video, 0, background);
+    ASSERT_EQ(presenter.Present(video, layout, &canvas), DirectPresenter::Outcome::kDrawn);
+    canvas.Flush();
+    const std::vector<uint32_t> shown = window.Read(layout.rect);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(layout.rect.width) * layout.rect.height);
+    EXPECT_EQ(
+        Differences(WholeRepaint(video, layout, kWindowWidth, kWindowHeight), layout.rect,
+                    [&](int x, int y) {
+                      return shown[static_cast<size_t>(y - layout.rect.y) * layout.rect.width + x - layout.rect.x];
+                    }),
+        0)
+        << "background " << int(background.red);
+  }
+}
+
 // The window display on Xvfb's 1280x1024 screen with a 1024x768 picture, shown at a scale of 1.
 class WindowDisplayDrawingDirectly : public ::testing::Test {
  protected:
