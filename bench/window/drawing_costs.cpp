@@ -132,6 +132,34 @@ int main(int argc, char** argv) {
       kWholeFills / (double(whole_picture.width) * whole_picture.height);
   std::printf("painting: %.2f ns a pixel of a fill of the whole picture (%.2f pushed pixels)\n", per_filled_pixel * 1e9,
               per_filled_pixel / per_pushed_pixel);
+  // The lights painted again over such a fill: scattered 2x2 rectangles (a 1024x768 picture on a 1920x1080 screen),
+  // one request for each index; what a light costs beyond the requests, from a few lights and many.
+  auto lights_over_a_fill = [&](size_t light_count) {
+    std::vector<std::vector<platform::ScreenRect>> lights_of_index(256);
+    for (size_t light = 0; light < light_count; ++light) {
+      lights_of_index[1 + light % 255].push_back({int(random() % (kWidth - 1)), int(random() % (kHeight - 1)), 2, 2});
+    }
+    return Measure(server_pid,
+                   [&] {
+                     for (int fill = 0; fill < kWholeFills; ++fill) {
+                       canvas.PaintRects(platform::Rgb{uint8_t(fill), 0, 0}, &whole_picture, 1, false);
+                       for (int index = 1; index < 256; ++index) {
+                         const auto& lights = lights_of_index[index];
+                         canvas.PaintRects(platform::Rgb{uint8_t(index), uint8_t(fill), 0}, lights.data(),
+                                           lights.size(), false);
+                       }
+                       canvas.Flush();
+                     }
+                     XSync(x11.connection, False);
+                   }) /
+           kWholeFills;
+  };
+  constexpr size_t kFewLights = 1000;
+  constexpr size_t kManyLights = 20000;
+  const double per_light =
+      (lights_over_a_fill(kManyLights) - lights_over_a_fill(kFewLights)) / (kManyLights - kFewLights);
+  std::printf("painting: %.2f ns a 2x2 light over a fill of the whole picture (%.2f pushed pixels)\n", per_light * 1e9,
+              per_light / per_pushed_pixel);
   SDL_DestroyWindow(window);
   SDL_Quit();
   return 0;

@@ -77,8 +77,7 @@ bool DirectPresenter::ChoosePainting(const PictureLayout& layout) {
       ++other_requests;
       other_rects += static_cast<double>(count);
     }
-    over_a_fill = DirectDrawingCosts::WholeFill(picture_pixels) +
-                  DirectDrawingCosts::Painting(other_requests, other_rects, rect_pixels, points);
+    over_a_fill = DirectDrawingCosts::LightsOverAFill(picture_pixels, other_requests, other_rects, rect_pixels, points);
   }
   filled_index_ = over_a_fill < painting ? largest : -1;
   return std::min(painting, over_a_fill) < DirectDrawingCosts::WholeRepaint(picture_pixels);

@@ -6,6 +6,7 @@
 // instead.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -22,13 +23,15 @@ namespace platform {
 // into the surface and pushing it). Measured under Xvfb by bench-window-drawing-costs: a repaint 1.2-1.6 ns a pixel,
 // a request with its colour change and its share of a flush about 3.2 us, a single pixel drawn as a point about
 // 8 ns, a rectangle about 40 ns and 0.8 ns more for each pixel it fills; one rectangle over the whole picture fills
-// a pixel ten times faster than a small one does, about 0.07 ns, against a repaint's 0.7 ns.
+// a pixel ten times faster than a small one does, about 0.07 ns, against a repaint's 0.7 ns; the lights painted again
+// over it, scattered over the whole picture, cost 32 ns each as 2x2 rectangles, 40 pushed pixels.
 struct DirectDrawingCosts {
   static constexpr double kRequestPixels = 2200;
   static constexpr double kPointPixels = 6;
   static constexpr double kRectanglePixels = 27;
   static constexpr double kFilledPixelPixels = 0.65;
   static constexpr double kWholeFillPixelPixels = 0.1;
+  static constexpr double kLightOverAFillPixels = 40;
 
   // Painting `rect_count` rectangles of `rect_pixels` window pixels each in `request_count` requests; `points`: 1x1
   // rectangles.
@@ -36,9 +39,14 @@ struct DirectDrawingCosts {
     const double rect = points ? kPointPixels : kRectanglePixels + rect_pixels * kFilledPixelPixels;
     return request_count * kRequestPixels + rect_count * rect;
   }
-  // Filling a picture of `picture_pixels` window pixels in one colour, as one request of one rectangle.
-  static double WholeFill(double picture_pixels) {
-    return kRequestPixels + kRectanglePixels + picture_pixels * kWholeFillPixelPixels;
+  // Filling a picture of `picture_pixels` window pixels in one colour, as one request of one rectangle, and painting
+  // `rect_count` rectangles of `rect_pixels` window pixels each over it again in `request_count` requests.
+  static double LightsOverAFill(double picture_pixels, double request_count, double rect_count, double rect_pixels,
+                                bool points) {
+    const double rect =
+        points ? kPointPixels : std::max(kRectanglePixels + rect_pixels * kFilledPixelPixels, kLightOverAFillPixels);
+    return kRequestPixels + kRectanglePixels + picture_pixels * kWholeFillPixelPixels + request_count * kRequestPixels +
+           rect_count * rect;
   }
   // Repainting and pushing a picture of `picture_pixels` window pixels.
   static double WholeRepaint(double picture_pixels) { return picture_pixels; }
