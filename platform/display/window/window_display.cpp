@@ -79,6 +79,8 @@ WindowDisplay::~WindowDisplay() { Close(); }
 
 int64_t WindowDisplay::NowNs() { return frame_clock_.ProgramNowNs(MonotonicNowNs()); }
 
+int64_t WindowDisplay::WallNowNs() { return MonotonicNowNs(); }
+
 EndRequest WindowDisplay::PendingEnd() {
   if (const int signal_number = CaughtTerminationSignal(); signal_number != 0)
     return EndRequest{true, 0, signal_number};
@@ -279,12 +281,12 @@ int64_t WindowDisplay::NextChangeByItselfNs(const VideoState& video, int64_t clo
   return opened_ns_ + NextPhaseChangeNs(clock_ns - opened_ns_);
 }
 
-WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
+SleepWake WindowDisplay::Sleep(int64_t wake_ns, bool /*for_key*/) {
   if (closed_ || ConnectionLost()) {
     if (wake_ns >= 0) SleepUntilNs(wake_ns);
-    return Wake::kDeadline;
+    return SleepWake::kDeadline;
   }
-  if (SleepThroughCompositorAnswers(wake_ns)) return Wake::kSignal;
+  if (SleepThroughCompositorAnswers(wake_ns)) return SleepWake::kSignal;
   return connection_sleep_.Sleep(wake_ns, wayland_.get(), held_keys_.any(), input_may_wait_);
 }
 

@@ -18,7 +18,7 @@
 #include "platform/display/render/text_presenter.h"
 #include "platform/display/shown_state.h"
 #include "platform/display/window/connection_sleep.h"
-#include "platform/display/window/frame_clock_wait.h"
+#include "platform/display/frame_clock_wait.h"
 #include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/monitor_windows.h"
@@ -56,6 +56,7 @@ class WindowDisplay : public Display, private FrameClockScreen {
   // Waits until `deadline_ns` (negative: no limit), or with `until_key` also until `keys` is not empty.
   EndRequest Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys);
   EndRequest PendingEnd() override;
+  int64_t WallNowNs() override;
   // Follows the compositor's frames on Wayland: the frame clock learns of a frame that came.
   void NoteScreenFrame(FrameClock& frame_clock) override;
   bool ChangePending(const VideoState& video, int64_t clock_ns) override;
@@ -64,7 +65,7 @@ class WindowDisplay : public Display, private FrameClockScreen {
   // Takes everything the desktop sent so far (keys into `keys`, exposes, resizes) when some can be waiting.
   void CollectInput(KeyQueue& keys) override;
   void AskForFrame() override;
-  Wake Sleep(int64_t wake_ns) override;
+  SleepWake Sleep(int64_t wake_ns, bool for_key) override;
 
   void NoteWindowEvent(const SDL_WindowEvent& event);
   void NoteMonitorEvent(const SDL_DisplayEvent& event);
