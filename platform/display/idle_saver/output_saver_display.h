@@ -11,6 +11,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/frame_clock.h"
+#include "platform/display/frame_clock_wait.h"
 #include "platform/display/idle_saver/desktop_globals.h"
 #include "platform/display/idle_saver/output_surface.h"
 #include "platform/display/idle_saver/seat_input.h"
@@ -18,7 +19,6 @@
 #include "platform/display/render/graphics_presenter.h"
 #include "platform/display/render/text_presenter.h"
 #include "platform/display/shown_state.h"
-#include "platform/display/frame_clock_wait.h"
 #include "platform/display/window/open_window_display.h"
 #include "platform/display/window/wayland/shared_memory_canvas.h"
 #include "platform/display/window/wayland/wayland_connection.h"

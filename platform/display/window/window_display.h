@@ -11,6 +11,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/frame_clock.h"
+#include "platform/display/frame_clock_wait.h"
 #include "platform/display/render/dirty_tiles.h"
 #include "platform/display/render/full_repaint_presenter.h"
 #include "platform/display/render/graphics_presenter.h"
@@ -18,7 +19,6 @@
 #include "platform/display/render/text_presenter.h"
 #include "platform/display/shown_state.h"
 #include "platform/display/window/connection_sleep.h"
-#include "platform/display/frame_clock_wait.h"
 #include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/monitor_windows.h"
