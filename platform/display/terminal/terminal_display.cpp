@@ -280,7 +280,7 @@ void TerminalDisplay::CollectInput(KeyQueue& keys) {
 }
 
 SleepWake TerminalDisplay::Sleep(int64_t wake_ns, bool /*for_key*/) {
-  // A key sequence begun and not finished is decided by its deadline: a lone Escape is a key of its own.
+  // Bytes of a key sequence not finished are taken as they stand at their deadline (a lone Escape is a key).
   if (const int64_t sequence_deadline_ns = decoder_.PendingDeadlineNs(); sequence_deadline_ns >= 0) {
     wake_ns = wake_ns < 0 ? sequence_deadline_ns : std::min(wake_ns, sequence_deadline_ns);
   }
