@@ -116,6 +116,8 @@ class VirtualScreen : private platform::FrameClockScreen {
   int64_t LongestRunNs() const { return longest_run_ns_; }
   const std::vector<Frame>& Frames() const { return frames_; }
   const std::vector<TextFrame>& TextFrames() const { return text_frames_; }
+  // Picture frames written while the terminal had not taken the last one yet.
+  uint64_t PicturesBehindOutput() const { return pictures_behind_output_; }
   KeyQueue& Keys() { return keys_; }
 
  private:
@@ -162,6 +164,7 @@ class VirtualScreen : private platform::FrameClockScreen {
       text_frames_.push_back(TextFrame{wall_ns_, phases});
     } else {
       frames_.push_back(Frame{wall_ns_, shown_.GraphicsShown(video)[0]});
+      if (!OutputTaken()) ++pictures_behind_output_;
     }
     wall_ns_ += row_.frame_cost_ns;
     // The frame's output queues behind what the terminal has not taken yet.
@@ -247,6 +250,7 @@ class VirtualScreen : private platform::FrameClockScreen {
   KeyQueue keys_;
   std::vector<Frame> frames_;
   std::vector<TextFrame> text_frames_;
+  uint64_t pictures_behind_output_ = 0;
 };
 
 constexpr PaletteColour kBlack{0, 0, 0};
@@ -337,6 +341,8 @@ TEST_P(FrameClockWaitShow, EveryFlashGetsAFrameKeysAreTakenWithinAFrameAndThePac
         << "flash " << at << " stayed on";
   }
   EXPECT_GT(alone, flashes_shown * 3 / 4);
+  // A terminal slower than the show is never written a picture before it took the last: it never falls behind.
+  EXPECT_EQ(screen.PicturesBehindOutput(), 0u);
 
   // A key is taken at a step end (the saver: ended) within a frame and a step's pauses of its arrival; the slower
   // terminal's frames are as far apart as it takes to take one.
