@@ -55,7 +55,7 @@ EndRequest WaitOnFrameClock(FrameClockScreen& screen, FrameClock& frame_clock, S
         // A signal returns at once so that the run time can collect what it queued.
         return screen.PendingEnd();
       case SleepWake::kGone:
-        screen.CollectInput(keys);
+        CollectInput(screen, frame_clock, keys);
         return screen.PendingEnd();
     }
   }
