@@ -58,9 +58,12 @@ void WindowDisplay::NoteScreenFrame(FrameClock& frame_clock) {
 }
 
 bool WindowDisplay::SleepThroughCompositorAnswers(int64_t wake_ns) {
-  if (compositor_frames_ == nullptr || !compositor_frames_->Asked() || held_keys_.any()) return false;
-  // The frame comes a period after the last one, just after the compositor let go of the buffer of the last present.
-  int64_t quiet_until_ns = compositor_frame_ns_ + frame_clock_.FramePeriodNs() + kCompositorLateNs;
+  if (compositor_frames_ == nullptr || held_keys_.any()) return false;
+  // With a frame asked for, the frame comes a period after the last one, just after the compositor let go of the
+  // buffer of the last present. Without one, a present on a screen that sent no frame for a while (the text page's
+  // phases) is answered within a period by the buffer it let go and by the frame SDL asks of every commit.
+  const int64_t answered_from_ns = compositor_frames_->Asked() ? compositor_frame_ns_ : presented_ns_;
+  int64_t quiet_until_ns = answered_from_ns + frame_clock_.FramePeriodNs() + kCompositorLateNs;
   if (wake_ns >= 0) quiet_until_ns = std::min(quiet_until_ns, wake_ns);
   return connection_sleep_.SleepOnSignalsAlone(quiet_until_ns);
 }
@@ -121,7 +124,10 @@ void WindowDisplay::Present(const VideoState& video) {
       graphics_presenter_.Present(video, palette, surface, layout, dirty_);
     }
   }
+  // The canvas shows something, and the compositor answers it, when a piece changed or the window lost its picture.
+  const bool shows_change = canvas.FrameOwed() || !dirty_.Empty();
   canvas.EndFrame(dirty_);
+  if (shows_change) presented_ns_ = MonotonicNowNs();
 }
 
 WindowPresentCounts WindowDisplay::PresentCounts() const {
