@@ -74,8 +74,9 @@ class WindowDisplay : public Display, private FrameClockScreen {
   void StartDirectDrawing();
   void NoteHeldKey(const SDL_KeyboardEvent& event);
   // With a frame asked of the compositor, sleeps on signals alone until the frame is due (or `wake_ns`, if sooner), so
-  // that its answers in between (the buffers it let go) wake the program with the frame, not each on its own; a key
-  // waits at most that long. True when a signal came (its wake taken).
+  // that its answers in between (the buffers it let go) wake the program with the frame, not each on its own; without
+  // one, likewise for about a period after a present, so that its answers wake the program once. A key waits at most
+  // that long. True when a signal came (its wake taken).
   bool SleepThroughCompositorAnswers(int64_t wake_ns);
   // Holds the desktop's screen saver and power saving off, or lets them act again.
   void HoldOffScreenSaver(bool hold);
@@ -93,6 +94,7 @@ class WindowDisplay : public Display, private FrameClockScreen {
   // Under Wayland the compositor's frame callbacks, which the frame clock follows; null on X11.
   std::unique_ptr<CompositorFrames> compositor_frames_;
   int64_t compositor_frame_ns_ = 0;  // when its last frame came
+  int64_t presented_ns_ = 0;         // when the last present that showed something ended
   ConnectionSleep connection_sleep_;
   WindowDisplayOptions options_;
   int64_t opened_ns_;
