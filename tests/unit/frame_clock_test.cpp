@@ -102,4 +102,24 @@ TEST(FrameClock, ADrawLeftUndoneForAScreenStillTakingTheLastIsCountedOnceAFrame)
   EXPECT_EQ(clock.DroppedFrames(), 2u);
 }
 
+TEST(FrameClock, AWakeWhileTheScreenHoldsTheShowKeepsItWhereItStood) {
+  FrameClock clock(kPeriodNs);
+  clock.FollowScreenFrames(0);
+  // A deadline two frames off asks the screen for a frame, which never comes: its outputs are off.
+  ASSERT_TRUE(clock.Next(At(10 * kMs, 40 * kMs, false)).frame_wanted);
+  const int64_t held_from_ns = 10 * kMs + FrameClock::kHoldFrames * kPeriodNs;
+  // A second later something else wakes the wait (the outputs' power coming back before their first frame): the
+  // pauses up to the hold's start end, a later one waits for the frame without a time limit.
+  EXPECT_EQ(clock.Next(At(1000 * kMs, 40 * kMs, false)).kind, FrameStep::Kind::kReturn);
+  const FrameStep later = clock.Next(At(1000 * kMs, held_from_ns + 1 * kMs, true));
+  EXPECT_EQ(later.kind, FrameStep::Kind::kSleep);
+  EXPECT_EQ(later.wake_ns, kNoWake);
+  EXPECT_TRUE(later.frame_wanted);
+  EXPECT_EQ(clock.ProgramNowNs(1000 * kMs), held_from_ns);
+  // The frame comes: the show goes on from where it stood.
+  clock.FrameCame(1010 * kMs);
+  EXPECT_EQ(clock.ProgramNowNs(1010 * kMs), held_from_ns);
+  EXPECT_EQ(clock.Next(At(1010 * kMs, held_from_ns + 1 * kMs, false)).kind, FrameStep::Kind::kReturn);
+}
+
 }  // namespace
