@@ -15,8 +15,9 @@ namespace platform {
 
 class X11SurfacePush {
  public:
-  // The pixels of a push that go in the requests at most: far within the socket's buffer, so that the write never
-  // waits for the server; above it the server reading shared memory costs less than the copies through the socket.
+  // The pixels of a push that go in the requests at most: well within the socket's buffer, so that the write does not
+  // wait for the server. Measured under Xvfb (program and server CPU together): 8 KiB in the requests cost a fifth of
+  // a shared-memory push with its round trip, 64 KiB about the same, 256 KiB three times as much.
   static constexpr uint64_t kLargestPushBytes = 64 * 1024;
 
   // Pushes into `window` (with a connection) on its own connection; asks the server once for the window's depth.
