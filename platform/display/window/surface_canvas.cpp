@@ -21,12 +21,6 @@ bool HoldsPresenterPixels(const SDL_PixelFormat& format) {
 
 }  // namespace
 
-SurfaceCanvas::SurfaceCanvas(SDL_Window* window) : window_(window) {
-  if (const X11Window x11_window = X11WindowOf(window); x11_window.connection != nullptr) {
-    x11_push_ = std::make_unique<X11SurfacePush>(x11_window);
-  }
-}
-
 bool SurfaceCanvas::CanDrawInto(const SDL_Surface* surface) {
   return surface != nullptr && surface->format->BytesPerPixel >= 2 && surface->format->palette == nullptr;
 }
@@ -35,6 +29,13 @@ void SurfaceCanvas::TakeSurface(SDL_Surface* surface) {
   taken_pixels_ = surface->pixels;
   surface_.width = surface->w;
   surface_.height = surface->h;
+  // Made with the first frame: the black windows on the other monitors are never drawn into and need none.
+  if (!x11_push_looked_for_) {
+    x11_push_looked_for_ = true;
+    if (const X11Window x11_window = X11WindowOf(window_); x11_window.connection != nullptr) {
+      x11_push_ = std::make_unique<X11SurfacePush>(x11_window);
+    }
+  }
   if (x11_push_ &&
       !x11_push_->Take(surface->pixels, surface->w, surface->h, surface->pitch, surface->format->BytesPerPixel)) {
     x11_push_.reset();  // a depth that does not take the surface's pixels as they are: SDL converts them

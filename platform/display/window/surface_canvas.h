@@ -17,7 +17,7 @@ namespace platform {
 
 class SurfaceCanvas : public WindowCanvas {
  public:
-  explicit SurfaceCanvas(SDL_Window* window);
+  explicit SurfaceCanvas(SDL_Window* window) : window_(window) {}
 
   // True when the presenters can draw into `surface`, straight or through a converted copy.
   static bool CanDrawInto(const SDL_Surface* surface);
@@ -37,7 +37,8 @@ class SurfaceCanvas : public WindowCanvas {
   bool ConvertIntoSurface(const std::vector<ScreenRect>& rects);
 
   SDL_Window* window_;
-  std::unique_ptr<X11SurfacePush> x11_push_;  // null when the window is not on X11
+  std::unique_ptr<X11SurfacePush> x11_push_;  // null when the window is not on X11, or before the first frame
+  bool x11_push_looked_for_ = false;
   SDL_Surface* locked_ = nullptr;
   const void* taken_pixels_ = nullptr;       // the window surface's pixels when it was taken
   std::vector<uint32_t> converted_picture_;  // the picture as 32-bit pixels, when the surface holds others
