@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +25,7 @@ using testing_support::CountInside;
 using testing_support::CountOf;
 using testing_support::DescribeColours;
 using testing_support::WaitFor;
+using testing_support::WakeUps;
 
 constexpr uint32_t kMagenta = 0xAA00AA;
 constexpr uint32_t kYellow = 0xFFFF55;
@@ -53,23 +52,6 @@ bool FarewellShown(const Screenshot& shot, const Box& page) {
   const Box text_cell = CellBox(page, 2, 4);
   return BoundingBoxOf(shot, kMagenta).width == 0 && CountInside(shot, text_cell, kLightCyan) > 0 &&
          CountInside(shot, text_cell, kBlue) > 0;
-}
-
-// How often the program's waits slept: the voluntary context switches of all its threads.
-uint64_t WakeUps(pid_t program) {
-  uint64_t switches = 0;
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(program) + "/task", error)) {
-    std::ifstream status(task.path() / "status");
-    for (std::string field; status >> field;) {
-      if (field == "voluntary_ctxt_switches:") {
-        uint64_t count = 0;
-        status >> count;
-        switches += count;
-      }
-    }
-  }
-  return switches;
 }
 
 std::vector<WindowInfo> WindowsOf(const SwaySession& session, pid_t program) {
