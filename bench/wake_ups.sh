@@ -119,7 +119,7 @@ terminal_scenario() {
 # A headless sway each (pixman, as an unprivileged user when run as root); once the show runs, a sway command (the
 # outputs' power off, another workspace that hides the window) or none.
 wayland_scenario() {
-  local name=$1 key=$2 command=$3 build index=0
+  local name=$1 key=$2 command=$3 build index=0 refused=
   local user_options=()
   [ "$(id -u)" = 0 ] && user_options=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   for build in "${builds[@]}"; do
@@ -145,10 +145,16 @@ wayland_scenario() {
     wait_for 10 sh -c "$(printf '%q ' "${as_user[@]}") swaymsg -t get_tree | grep -Eq '\"pid\": ?${program_of[$build]}\\b'"
     [ -n "$key" ] && "${as_user[@]}" wtype -s 500 "$key"
     [ -n "$command" ] && "${as_user[@]}" swaymsg "$command" > /dev/null
+    # A compositor that cannot switch its outputs off (sway's headless and nested backends refuse) leaves them on:
+    # the scenario would measure a show on an output still lit.
+    if [[ "$command" == *"dpms off"* ]] && "${as_user[@]}" swaymsg -t get_outputs | grep -Eq '"dpms": ?true'; then
+      echo "wayland-$name: the compositor kept its outputs on after '$command'; not measured"
+      refused=1
+    fi
     index=$((index + 1))
   done
   sleep 1.5
-  measure "wayland-$name"
+  [ -n "${refused:-}" ] || measure "wayland-$name"
   end_scenario
 }
 

@@ -37,9 +37,7 @@ int64_t FrameClock::FrameAtOrAfterNs(int64_t wall_ns) const {
 int64_t FrameClock::ProgramNowNs(int64_t wall_ns) {
   int64_t shown_ns = wall_ns - held_ns_;
   // A screen that sends no frames holds the show: its clock stops a few frames after the last one.
-  if (screen_frames_ && frame_asked_ns_ >= 0) {
-    shown_ns = std::min(shown_ns, frame_asked_ns_ + kHoldFrames * frame_period_ns_);
-  }
+  if (screen_frames_ && frame_asked_ns_ >= 0) shown_ns = std::min(shown_ns, HoldFromNs());
   clock_ns_ = std::max(clock_ns_, shown_ns);
   return clock_ns_;
 }
@@ -73,6 +71,15 @@ void FrameClock::KeyCame(int64_t wall_ns) {
 FrameStep FrameClock::Next(const FrameMoment& moment) {
   ProgramNowNs(moment.wall_ns);
   const int64_t wall_ns = moment.wall_ns - held_ns_;  // shown: on the program's side of a hold
+  // Whatever else wakes a wait while the screen holds the show (its outputs' power coming back before their first
+  // frame), the show goes no further than where the hold began: only a frame or a key moves it on.
+  if (screen_frames_ && frame_asked_ns_ >= 0 && wall_ns > HoldFromNs()) {
+    if (moment.deadline_ns >= 0 && moment.deadline_ns <= HoldFromNs()) {
+      clock_ns_ = std::max(clock_ns_, moment.deadline_ns);
+      return FrameStep{FrameStep::Kind::kReturn, FrameStep::kNoWake, false};
+    }
+    return FrameStep{FrameStep::Kind::kSleep, FrameStep::kNoWake, true};
+  }
   if (!moment.change_pending) {
     change_waiting_ = false;
   } else if (!change_waiting_) {

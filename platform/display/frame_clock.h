@@ -83,6 +83,8 @@ class FrameClock {
   int64_t FrameAtNs(int64_t shown_ns) const;
   // The latest moment of the program's clock that the frame at `frame_ns` stands for.
   int64_t HorizonOf(int64_t frame_ns) const;
+  // Where the show stops while the screen sends none of the frame asked for: kHoldFrames periods after the ask.
+  int64_t HoldFromNs() const { return frame_asked_ns_ + kHoldFrames * frame_period_ns_; }
   // The first frame moment at or after `wall_ns`.
   int64_t FrameAtOrAfterNs(int64_t wall_ns) const;
   // When the sleep must end: the frame that stands for the deadline, the next frame for a change, the change's

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@ using testing_support::Box;
 using testing_support::ProcessEnd;
 using testing_support::Screenshot;
 using testing_support::WaitFor;
+using testing_support::WakeUps;
 using wayland_e2e::InsideHost;
 using wayland_e2e::OutputInfo;
 using wayland_e2e::SwaySession;
@@ -53,21 +53,11 @@ std::optional<OutputInfo> OutputNamed(const SwaySession& session, const std::str
   return std::nullopt;
 }
 
-// How often the process has gone to sleep and woken since it started.
-long WakeUps(pid_t process) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-  }
-  return -1;
-}
-
 // The wake-ups of `process` over one second.
 long WakeUpsInASecond(pid_t process) {
-  const long before = WakeUps(process);
+  const uint64_t before = WakeUps(process);
   usleep(1'000'000);
-  return WakeUps(process) - before;
+  return static_cast<long>(WakeUps(process) - before);
 }
 
 class NestedDesktop : public testing::Test {

@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -299,6 +300,22 @@ int64_t CpuTimeNs(pid_t pid) {
   timespec used{};
   if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return -1;
   return int64_t{used.tv_sec} * 1'000'000'000 + used.tv_nsec;
+}
+
+uint64_t WakeUps(pid_t pid) {
+  uint64_t switches = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string field; status >> field;) {
+      if (field == "voluntary_ctxt_switches:") {
+        uint64_t count = 0;
+        status >> count;
+        switches += count;
+      }
+    }
+  }
+  return switches;
 }
 
 bool WaitFor(const std::function<bool()>& condition, int timeout_ms) {

@@ -63,6 +63,9 @@ std::vector<pid_t> ProcessesRunning(const std::string& program);
 std::vector<std::string> EnvironmentOf(pid_t pid);
 // The CPU time `pid` has used so far, all its threads'; -1 once it is gone (a child only until it is reaped).
 int64_t CpuTimeNs(pid_t pid);
+// How often `pid` has slept and woken so far: the voluntary context switches of all its threads, a count that a busy
+// machine does not raise (preemption is involuntary); 0 once it is gone.
+uint64_t WakeUps(pid_t pid);
 // Checks `condition` every few milliseconds until it holds or `timeout_ms` passed; returns whether it held.
 bool WaitFor(const std::function<bool()>& condition, int timeout_ms);
 // Makes this process the parent of every orphan below it (what a daemon leaves behind when it ends), so that

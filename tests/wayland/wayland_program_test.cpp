@@ -1,15 +1,14 @@
 // The real program on a Wayland desktop with no X server at all (only
 // WAYLAND_DISPLAY set), under a private headless sway: the window full
-// screen with the welcome page in its colours, the show, the way back, the
-// farewell, the desktop's idle held off only during a show, a black window on
-// every other output, outputs that come and go, and the ways it ends.
+// screen with the welcome page in its colours, the show, its hold while
+// hidden, the way back, the farewell, the desktop's idle held off only during
+// a show, a black window on every other output, outputs that come and go, and
+// the ways it ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +25,7 @@ using testing_support::CountInside;
 using testing_support::CountOf;
 using testing_support::DescribeColours;
 using testing_support::WaitFor;
+using testing_support::WakeUps;
 
 constexpr uint32_t kMagenta = 0xAA00AA;
 constexpr uint32_t kYellow = 0xFFFF55;
@@ -52,23 +52,6 @@ bool FarewellShown(const Screenshot& shot, const Box& page) {
   const Box text_cell = CellBox(page, 2, 4);
   return BoundingBoxOf(shot, kMagenta).width == 0 && CountInside(shot, text_cell, kLightCyan) > 0 &&
          CountInside(shot, text_cell, kBlue) > 0;
-}
-
-// How often the program's waits slept: the voluntary context switches of all its threads.
-uint64_t WakeUps(pid_t program) {
-  uint64_t switches = 0;
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(program) + "/task", error)) {
-    std::ifstream status(task.path() / "status");
-    for (std::string field; status >> field;) {
-      if (field == "voluntary_ctxt_switches:") {
-        uint64_t count = 0;
-        status >> count;
-        switches += count;
-      }
-    }
-  }
-  return switches;
 }
 
 std::vector<WindowInfo> WindowsOf(const SwaySession& session, pid_t program) {
@@ -223,6 +206,28 @@ TEST_F(WaylandProgram, AShowOnAWorkspaceNotShownSleepsUntilItIsShownAgainAndGoes
     return ShowRunning(s) && LitPixels(s) > LitPixels(*again);
   })) << "the show stood still";
   EXPECT_GT(WakeUps(program_), shown_from);
+}
+
+TEST_F(WaylandProgram, AHiddenShowWokenByAnOutputPluggedInStillHoldsItsPlace) {
+  ASSERT_TRUE(session_.Type({"4"}));
+  ASSERT_TRUE(session_.WaitForScreen("HEADLESS-1", ShowRunning));
+  // How far the show gets in a second seen.
+  const Screenshot seen_from = session_.TakeScreenshot("HEADLESS-1");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const Screenshot hidden_at = session_.TakeScreenshot("HEADLESS-1");
+  const int lit_in_a_second = LitPixels(hidden_at) - LitPixels(seen_from);
+  ASSERT_GT(lit_in_a_second, 0) << "the show stood still while shown";
+  ASSERT_NE(session_.SwayMessage({"workspace", "2"}), "");
+  // While it is hidden a new output wakes the program (a black window for it), with no frame for the picture: the show
+  // still holds its place.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  ASSERT_FALSE(session_.AddOutput({1024, 768}).empty()) << session_.CompositorLog();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_NE(session_.SwayMessage({"workspace", "1"}), "");
+  const auto again = session_.WaitForScreen("HEADLESS-1", ShowRunning);
+  ASSERT_TRUE(again) << "the show did not come back";
+  EXPECT_LT(LitPixels(*again) - LitPixels(hidden_at), lit_in_a_second)
+      << "the show moved on further in over three seconds hidden than in one second seen";
 }
 
 TEST_F(WaylandProgram, FiveSaysFarewellAndEndsWithExitCode0) {

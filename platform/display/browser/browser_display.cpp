@@ -68,76 +68,62 @@ void BrowserDisplay::Present(const VideoState& video) {
   PagePutRects(rects.data(), static_cast<int>(rects.size()));
 }
 
-bool BrowserDisplay::ChangePending(const VideoState& video, int64_t clock_ns) const {
+int64_t BrowserDisplay::WallNowNs() { return PageNowNs(); }
+
+bool BrowserDisplay::ChangePending(const VideoState& video, int64_t clock_ns) {
   return shown_.Changed(video, PhasesAt(clock_ns - opened_ns_));
 }
 
-void BrowserDisplay::TakeKeys(KeyQueue& keys) {
+void BrowserDisplay::CollectInput(KeyQueue& keys) {
   for (int packed = PageTakeKey(); packed >= 0; packed = PageTakeKey()) {
     keys.push_back(PcKey{static_cast<uint8_t>(packed & 0xFF), static_cast<uint8_t>((packed >> 8) & 0xFF)});
   }
 }
 
-int64_t BrowserDisplay::NextTextChangeNs(const VideoState& video, int64_t now_ns) const {
+int64_t BrowserDisplay::NextChangeByItselfNs(const VideoState& video, int64_t clock_ns) const {
   if (video.mode != ScreenMode::kText) return kNoDeadline;
-  return opened_ns_ + NextPhaseChangeNs(now_ns - opened_ns_);
+  return opened_ns_ + NextPhaseChangeNs(clock_ns - opened_ns_);
 }
 
-void BrowserDisplay::Sleep(double until_ms, bool wake_on_key) {
+void BrowserDisplay::PageSleep(double until_ms, bool wake_on_key) {
   PageWait(until_ms, wake_on_key);
   awake_since_ns_ = PageNowNs();
   // Every wake is at an animation frame or as good as one: what the program draws now shows on the next.
   frame_clock_.FrameCame(awake_since_ns_);
 }
 
-void BrowserDisplay::Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys) {
-  shown_.NoteBackground(video);
-  while (true) {
-    TakeKeys(keys);
-    if (until_key && !keys.empty()) return;
-    const int64_t page_ns = PageNowNs();
-    const int64_t clock_ns = NowNs();
-    const FrameStep step = frame_clock_.Next(
-        FrameMoment{page_ns, deadline_ns, NextTextChangeNs(video, clock_ns), ChangePending(video, clock_ns), true});
-    switch (step.kind) {
-      case FrameStep::Kind::kReturn:
-        // A run of pauses that the page's clock overtakes lets the page show a frame and take keys all the same.
-        if (PageNowNs() - awake_since_ns_ > kLongestAwakeNs) Sleep(0.0, false);
-        return;
-      case FrameStep::Kind::kDraw:
-        Present(video);
-        frame_clock_.FrameDrawn(page_ns, PageNowNs());
-        break;
-      case FrameStep::Kind::kSleep:
-        // A frame wanted is the next animation frame: any moment already past.
-        Sleep(step.frame_wanted ? 0.0 : step.wake_ns == FrameStep::kNoWake ? -1.0 : MsFromNs(step.wake_ns), until_key);
-        break;
-    }
-  }
+SleepWake BrowserDisplay::Sleep(int64_t wake_ns, bool for_key) {
+  // A frame wanted is the next animation frame: any moment already past.
+  PageSleep(frame_asked_ ? 0.0 : wake_ns < 0 ? -1.0 : MsFromNs(wake_ns), for_key);
+  frame_asked_ = false;
+  return SleepWake::kActivity;
+}
+
+void BrowserDisplay::WaitEnds() {
+  // A run of pauses that the page's clock overtakes lets the page show a frame and take keys all the same.
+  if (PageNowNs() - awake_since_ns_ > kLongestAwakeNs) PageSleep(0.0, false);
 }
 
 EndRequest BrowserDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
-  Wait(video, deadline_ns, false, keys);
-  return {};
+  return WaitOnFrameClock(*this, frame_clock_, shown_, video, deadline_ns, false, keys);
 }
 
 EndRequest BrowserDisplay::WaitForKey(const VideoState& video, KeyQueue& keys) {
-  Wait(video, kNoDeadline, true, keys);
-  return {};
+  return WaitOnFrameClock(*this, frame_clock_, shown_, video, kNoDeadline, true, keys);
 }
 
 void BrowserDisplay::HoldWhile(const VideoState& video, const std::function<bool()>& asked, KeyQueue& keys) {
   do {
     // The canvas holds the step as it is: a flash still owed a frame gets it, and the frame after takes it off.
     while (ChangePending(video, NowNs())) Present(video);
-    Sleep(-1.0, false);
+    PageSleep(-1.0, false);
   } while (asked());
-  TakeKeys(keys);
+  CollectInput(keys);
 }
 
 EndRequest BrowserDisplay::PollKeys(const VideoState& video, KeyQueue& keys) {
   shown_.NoteBackground(video);
-  TakeKeys(keys);
+  CollectInput(keys);
   return {};
 }
 

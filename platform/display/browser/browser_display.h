@@ -9,6 +9,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/frame_clock.h"
+#include "platform/display/frame_clock_wait.h"
 #include "platform/display/render/dirty_tiles.h"
 #include "platform/display/render/graphics_presenter.h"
 #include "platform/display/render/pixel_surface.h"
@@ -18,7 +19,7 @@
 
 namespace platform {
 
-class BrowserDisplay : public Display {
+class BrowserDisplay : public Display, private FrameClockScreen {
  public:
   BrowserDisplay();
 
@@ -40,18 +41,24 @@ class BrowserDisplay : public Display {
   // The frame clock follows the page's animation frames; their period, for the horizon, as on most screens.
   static constexpr int64_t kFramePeriodNs = 1'000'000'000 / 60;
 
+  // The page's clock.
+  int64_t WallNowNs() override;
+  // The page never asks the program to end: it ends with the page.
+  EndRequest PendingEnd() override { return {}; }
+  bool ChangePending(const VideoState& video, int64_t clock_ns) override;
+  int64_t NextChangeByItselfNs(const VideoState& video, int64_t clock_ns) const override;
   // Draws what changed into the picture and hands it to the page's canvas.
-  void Present(const VideoState& video);
-  // True when the canvas does not show `video` as it looks at `clock_ns` of the program's clock.
-  bool ChangePending(const VideoState& video, int64_t clock_ns) const;
-  void TakeKeys(KeyQueue& keys);
-  // Waits on the frame clock until `deadline_ns` (kNoDeadline: none) or, with `until_key`, a key.
-  void Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys);
+  void Present(const VideoState& video) override;
+  // Takes the keys the page queued.
+  void CollectInput(KeyQueue& keys) override;
+  void AskForFrame() override { frame_asked_ = true; }
+  // Suspends the program until the animation frame asked for or at `wake_ns`, or a key with `for_key`.
+  SleepWake Sleep(int64_t wake_ns, bool for_key) override;
+  // Gives the page a frame when the program has not slept for one.
+  void WaitEnds() override;
   // Suspends the program until the animation frame at `until_ms` of the page's clock (negative: none), a key (with
   // `wake_on_key`) or a move of the page's hold.
-  void Sleep(double until_ms, bool wake_on_key);
-  // The first moment after `now_ns` at which the text page looks different by itself, or kNoDeadline.
-  int64_t NextTextChangeNs(const VideoState& video, int64_t now_ns) const;
+  void PageSleep(double until_ms, bool wake_on_key);
   // Hands the page the last screen in each of its blink and cursor phases, to keep showing after the end.
   void KeepLastScreen(const VideoState& video);
 
@@ -59,6 +66,7 @@ class BrowserDisplay : public Display {
   // the program a frame does all the frame shows instead of one wake a pause.
   FrameClock frame_clock_{kFramePeriodNs};
   int64_t awake_since_ns_ = 0;  // on the page's clock: when the program last woke
+  bool frame_asked_ = false;    // the wait goes on at the next animation frame
   int64_t opened_ns_ = 0;       // the text screen's blink and cursor cycles count from here
   std::vector<uint32_t> pixels_;
   PixelSurface surface_;

@@ -111,6 +111,8 @@ WindowPlace OutputSaverDisplay::Place() const {
 
 int64_t OutputSaverDisplay::NowNs() { return frame_clock_.ProgramNowNs(MonotonicNowNs()); }
 
+int64_t OutputSaverDisplay::WallNowNs() { return MonotonicNowNs(); }
+
 void OutputSaverDisplay::NoteScreenFrame(FrameClock& frame_clock) {
   if (compositor_frames_ == nullptr) return;
   if (const int64_t came_ns = compositor_frames_->TakeFrame(); came_ns >= 0) frame_clock.FrameCame(came_ns);
@@ -189,27 +191,27 @@ void OutputSaverDisplay::Present(const VideoState& video) {
   canvas_->EndFrame(dirty_);
 }
 
-OutputSaverDisplay::Wake OutputSaverDisplay::Sleep(int64_t wake_ns) {
+SleepWake OutputSaverDisplay::Sleep(int64_t wake_ns, bool /*for_key*/) {
   if (closed_ || connection_lost_) {
     if (wake_ns >= 0) SleepUntilNs(wake_ns);
-    return Wake::kDeadline;
+    return SleepWake::kDeadline;
   }
   if (!connection_->PrepareRead()) {
     // Events wait in the default queue already.
     Dispatch();
-    return Wake::kActivity;
+    return SleepWake::kActivity;
   }
   const DescriptorWake wake = WaitForDescriptorOrSignal(connection_->Descriptor(), POLLIN, wake_ns);
   connection_->FinishRead(wake.ready > 0 && (wake.revents & POLLIN) != 0);
   Dispatch();
-  if (wake.ready < 0) return wake.poll_errno == EINTR ? Wake::kSignal : Wake::kActivity;
-  if (wake.signalled) return Wake::kSignal;
+  if (wake.ready < 0) return wake.poll_errno == EINTR ? SleepWake::kSignal : SleepWake::kActivity;
+  if (wake.signalled) return SleepWake::kSignal;
   if (wake.revents & (POLLHUP | POLLERR | POLLNVAL)) {
     connection_lost_ = true;
-    return Wake::kActivity;
+    return SleepWake::kActivity;
   }
-  if (wake.ready == 0 && wake_ns >= 0 && MonotonicNowNs() >= wake_ns) return Wake::kDeadline;
-  return Wake::kActivity;
+  if (wake.ready == 0 && wake_ns >= 0 && MonotonicNowNs() >= wake_ns) return SleepWake::kDeadline;
+  return SleepWake::kActivity;
 }
 
 EndRequest OutputSaverDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {

@@ -11,6 +11,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/frame_clock.h"
+#include "platform/display/frame_clock_wait.h"
 #include "platform/display/idle_saver/desktop_globals.h"
 #include "platform/display/idle_saver/output_surface.h"
 #include "platform/display/idle_saver/seat_input.h"
@@ -18,7 +19,6 @@
 #include "platform/display/render/graphics_presenter.h"
 #include "platform/display/render/text_presenter.h"
 #include "platform/display/shown_state.h"
-#include "platform/display/window/frame_clock_wait.h"
 #include "platform/display/window/open_window_display.h"
 #include "platform/display/window/wayland/shared_memory_canvas.h"
 #include "platform/display/window/wayland/wayland_connection.h"
@@ -71,6 +71,7 @@ class OutputSaverDisplay : public Display, private FrameClockScreen {
 
  private:
   EndRequest PendingEnd() override;
+  int64_t WallNowNs() override;
   void NoteScreenFrame(FrameClock& frame_clock) override;
   bool ChangePending(const VideoState& video, int64_t clock_ns) override;
   int64_t NextChangeByItselfNs(const VideoState& video, int64_t clock_ns) const override;
@@ -79,7 +80,7 @@ class OutputSaverDisplay : public Display, private FrameClockScreen {
   void AskForFrame() override;
   // While the output shows nothing (off, or covered) no frame comes, and with none asked for before the deadline
   // is near nothing else wakes the sleep but input or a signal.
-  Wake Sleep(int64_t wake_ns) override;
+  SleepWake Sleep(int64_t wake_ns, bool for_key) override;
 
   // Handles what came from the compositor: events queued, seats added, outputs gone, moved or resized.
   void Dispatch();

@@ -163,6 +163,8 @@ TerminalDisplay::~TerminalDisplay() {
 
 int64_t TerminalDisplay::NowNs() { return frame_clock_.ProgramNowNs(MonotonicNowNs()); }
 
+int64_t TerminalDisplay::WallNowNs() { return MonotonicNowNs(); }
+
 TerminalOutputStatistics TerminalDisplay::OutputStatistics() const {
   return TerminalOutputStatistics{output_.BytesWritten(), graphics_frames_written_, frame_clock_.DroppedFrames()};
 }
@@ -177,6 +179,11 @@ void TerminalDisplay::UpdateEmergencyRestore(const HandBackPlace& place, bool fo
   restore_place_ = place;
   restore_on_alternate_ = graphics_screen_open_;
   SetEmergencyRestoreBytes(RestoreBytes(graphics_screen_open_, place, capabilities_));
+}
+
+EndRequest TerminalDisplay::PendingEnd() {
+  if (vanished_) return Vanished();
+  return TakeSignals();
 }
 
 EndRequest TerminalDisplay::TakeSignals() {
@@ -232,19 +239,18 @@ bool TerminalDisplay::ShowsGraphics(const VideoState& video) const {
   return video.mode == ScreenMode::kGraphics && graphics_screen_open_;
 }
 
-bool TerminalDisplay::ScreenChangedSinceFrame(const VideoState& video) const {
+bool TerminalDisplay::ChangePending(const VideoState& video, int64_t /*clock_ns*/) {
   // The terminal blinks and shows its cursor itself: the text page has no phases of its own here.
   if (!ShowsGraphics(video)) return text_whole_needed_ || shown_.TextChanged(video, TextPhases{});
   return graphics_whole_needed_ || shown_.GraphicsChanged(video);
 }
 
-FrameMoment TerminalDisplay::Moment(const VideoState& video, int64_t wall_ns, int64_t deadline_ns) const {
+bool TerminalDisplay::OutputReady(const VideoState& video) {
   // A text page queues behind what the terminal has not taken yet: pages are few, and each must arrive.
-  const bool output_ready = !ShowsGraphics(video) || output_.Empty();
-  return FrameMoment{wall_ns, deadline_ns, -1, ScreenChangedSinceFrame(video), output_ready};
+  return !ShowsGraphics(video) || output_.Empty();
 }
 
-void TerminalDisplay::DrawFrame(const VideoState& video, int64_t wall_ns) {
+void TerminalDisplay::Present(const VideoState& video) {
   // One buffer for the display's life: a frame's bytes take no allocation once it has grown to a frame's size.
   std::string& bytes = frame_bytes_;
   bytes.clear();
@@ -263,44 +269,36 @@ void TerminalDisplay::DrawFrame(const VideoState& video, int64_t wall_ns) {
       ++graphics_frames_written_;
     }
   }
-  frame_clock_.FrameDrawn(wall_ns, MonotonicNowNs());
+}
+
+void TerminalDisplay::SendOutput() {
+  if (!output_.Empty() && !output_.Flush()) vanished_ = true;
+}
+
+void TerminalDisplay::CollectInput(KeyQueue& keys) {
+  if (!ReadKeys(NowNs(), keys)) vanished_ = true;
+}
+
+SleepWake TerminalDisplay::Sleep(int64_t wake_ns, bool /*for_key*/) {
+  // Bytes of a key sequence not finished are taken as they stand at their deadline (a lone Escape is a key).
+  if (const int64_t sequence_deadline_ns = decoder_.PendingDeadlineNs(); sequence_deadline_ns >= 0) {
+    wake_ns = wake_ns < 0 ? sequence_deadline_ns : std::min(wake_ns, sequence_deadline_ns);
+  }
+  const DescriptorWake wake = WaitForDescriptorOrSignal(tty_fd_, EventsToWatch(output_), wake_ns);
+  if (wake.ready < 0 && wake.poll_errno != EINTR) {
+    vanished_ = true;
+    return SleepWake::kActivity;
+  }
+  if (wake.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    vanished_ = true;
+    return SleepWake::kGone;
+  }
+  if (wake.signalled) return SleepWake::kSignal;
+  return wake.ready == 0 ? SleepWake::kDeadline : SleepWake::kActivity;
 }
 
 EndRequest TerminalDisplay::Wait(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {
-  const bool until_key = deadline_ns < 0;
-  shown_.NoteBackground(video);
-  for (;;) {
-    if (EndRequest end = TakeSignals(); end.requested) return end;
-    const int64_t wall_ns = MonotonicNowNs();
-    const FrameStep step = frame_clock_.Next(Moment(video, wall_ns, deadline_ns));
-    // The next frame stands for the deadline: the pause ends without a sleep, with the keys typed so far.
-    if (step.kind == FrameStep::Kind::kReturn) {
-      if ((!output_.Empty() && !output_.Flush()) || !ReadKeys(NowNs(), keys)) return Vanished();
-      return {};
-    }
-    if (step.kind == FrameStep::Kind::kDraw) DrawFrame(video, wall_ns);
-    if (!output_.Flush()) return Vanished();
-    if (!ReadKeys(NowNs(), keys)) return Vanished();
-    if (until_key && !keys.empty()) return {};
-    if (step.kind == FrameStep::Kind::kDraw) continue;
-
-    int64_t wake_ns = step.wake_ns == FrameStep::kNoWake ? INT64_MAX : step.wake_ns;
-    if (const int64_t sequence_deadline_ns = decoder_.PendingDeadlineNs(); sequence_deadline_ns >= 0) {
-      wake_ns = std::min(wake_ns, sequence_deadline_ns);
-    }
-    const DescriptorWake wake =
-        WaitForDescriptorOrSignal(tty_fd_, EventsToWatch(output_), wake_ns == INT64_MAX ? -1 : wake_ns);
-    if (wake.ready < 0 && wake.poll_errno != EINTR) return Vanished();
-    if (wake.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-      ReadKeys(NowNs(), keys);
-      return Vanished();
-    }
-    if (wake.signalled) {
-      // A signal: return so that the platform can collect what it queued, the caller waits again.
-      if (EndRequest end = TakeSignals(); end.requested) return end;
-      return {};
-    }
-  }
+  return WaitOnFrameClock(*this, frame_clock_, shown_, video, deadline_ns, deadline_ns < 0, keys);
 }
 
 EndRequest TerminalDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns, KeyQueue& keys) {

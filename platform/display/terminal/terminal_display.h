@@ -13,6 +13,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/frame_clock.h"
+#include "platform/display/frame_clock_wait.h"
 #include "platform/display/shown_state.h"
 #include "platform/display/terminal/key_decoder.h"
 #include "platform/display/terminal/output_queue.h"
@@ -33,7 +34,7 @@ struct TerminalOutputStatistics {
   uint64_t graphics_frames_dropped = 0;  // due while the terminal was still taking the previous frame
 };
 
-class TerminalDisplay : public Display {
+class TerminalDisplay : public Display, private FrameClockScreen {
  public:
   // The terminal's frame period, for the text page and the picture alike: 30 frames a second, which a terminal
   // takes at the show's largest size.
@@ -85,17 +86,25 @@ class TerminalDisplay : public Display {
   void UseCapabilities(const TerminalCapabilities& capabilities);
   // Waits until `deadline_ns`, or with a negative deadline until a key is typed.
   EndRequest Wait(const VideoState& video, int64_t deadline_ns, KeyQueue& keys);
+  int64_t WallNowNs() override;
+  // A hang-up or a failed write ends the wait as the screen gone; else the signals' end, if any.
+  EndRequest PendingEnd() override;
+  bool ChangePending(const VideoState& video, int64_t clock_ns) override;
+  // The terminal blinks and shows its cursor itself: the picture never changes by itself.
+  int64_t NextChangeByItselfNs(const VideoState& /*video*/, int64_t /*clock_ns*/) const override { return -1; }
+  bool OutputReady(const VideoState& video) override;
+  // Appends what changed to the output queue, with one frame.
+  void Present(const VideoState& video) override;
+  void SendOutput() override;
+  void CollectInput(KeyQueue& keys) override;
+  // Sleeps on the terminal for keys, and for room to write while output waits; a key sequence's deadline wakes it.
+  SleepWake Sleep(int64_t wake_ns, bool for_key) override;
   // Acts on signals that arrived; returns the end they ask for, if any.
   EndRequest TakeSignals();
   // Reads and decodes typed keys without waiting; false when the terminal has gone.
   bool ReadKeys(int64_t now_ns, KeyQueue& keys);
   // True when `video` is shown on the graphics screen, false for the text page.
   bool ShowsGraphics(const VideoState& video) const;
-  bool ScreenChangedSinceFrame(const VideoState& video) const;
-  // What the frame clock needs to know at `wall_ns` in a wait until `deadline_ns`.
-  FrameMoment Moment(const VideoState& video, int64_t wall_ns, int64_t deadline_ns) const;
-  // Brings the terminal up to `video` with one frame begun at `wall_ns`.
-  void DrawFrame(const VideoState& video, int64_t wall_ns);
   void UpdateEmergencyRestore(const HandBackPlace& place, bool force = false);
   EndRequest Vanished();
 

@@ -30,8 +30,7 @@ bool SignalWakePending() {
 
 }  // namespace
 
-ConnectionSleep::Wake ConnectionSleep::Sleep(int64_t wake_ns, WaylandConnection* wayland, bool key_held,
-                                             bool& input_may_wait) {
+SleepWake ConnectionSleep::Sleep(int64_t wake_ns, WaylandConnection* wayland, bool key_held, bool& input_may_wait) {
   if (connection_fd_ < 0) {
     const int64_t remaining_ns = wake_ns < 0 ? int64_t{kLongestSdlWaitMs} * 1'000'000 : wake_ns - MonotonicNowNs();
     const int timeout_ms = static_cast<int>(std::min<int64_t>(remaining_ns / 1'000'000, kLongestSdlWaitMs));
@@ -42,19 +41,19 @@ ConnectionSleep::Wake ConnectionSleep::Sleep(int64_t wake_ns, WaylandConnection*
     }
     if (SignalWakePending()) {
       DrainSignalWake();
-      return Wake::kSignal;
+      return SleepWake::kSignal;
     }
-    return wake_ns >= 0 && MonotonicNowNs() >= wake_ns ? Wake::kDeadline : Wake::kActivity;
+    return wake_ns >= 0 && MonotonicNowNs() >= wake_ns ? SleepWake::kDeadline : SleepWake::kActivity;
   }
   // SDL may have read events off the connection after the last collect (a round trip of its own): poll() on the
   // descriptor would not see them, so a key would wait for the deadline.
   if (input_may_wait) {
     SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return Wake::kActivity;
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return SleepWake::kActivity;
   }
   if (wayland != nullptr && !wayland->PrepareRead()) {
     input_may_wait = true;
-    return Wake::kActivity;
+    return SleepWake::kActivity;
   }
   int64_t sleep_until_ns = wake_ns;
   if (wayland != nullptr && key_held) {
@@ -65,17 +64,17 @@ ConnectionSleep::Wake ConnectionSleep::Sleep(int64_t wake_ns, WaylandConnection*
   if (wayland != nullptr) wayland->FinishRead(wake.ready > 0 && (wake.revents & POLLIN) != 0);
   if (wake.ready < 0) {
     input_may_wait = true;
-    return wake.poll_errno == EINTR ? Wake::kSignal : Wake::kActivity;
+    return wake.poll_errno == EINTR ? SleepWake::kSignal : SleepWake::kActivity;
   }
-  if (wake.signalled) return Wake::kSignal;
+  if (wake.signalled) return SleepWake::kSignal;
   if (wake.revents & (POLLHUP | POLLERR | POLLNVAL)) {
     ReportConnectionLost();
-    return Wake::kActivity;
+    return SleepWake::kActivity;
   }
-  if (wake.ready == 0 && wake_ns >= 0 && MonotonicNowNs() >= wake_ns) return Wake::kDeadline;
+  if (wake.ready == 0 && wake_ns >= 0 && MonotonicNowNs() >= wake_ns) return SleepWake::kDeadline;
   // Input came, or a held key's repeat is due: SDL makes it when pumped.
   input_may_wait = true;
-  return Wake::kActivity;
+  return SleepWake::kActivity;
 }
 
 bool ConnectionSleep::SleepOnSignalsAlone(int64_t until_ns) {

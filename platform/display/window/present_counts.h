@@ -8,7 +8,7 @@
 namespace platform {
 
 struct WindowPresentCounts {
-  uint64_t surface_pushes = 0;  // pushes of surface rectangles, one SDL_UpdateWindowSurfaceRects each
+  uint64_t surface_pushes = 0;  // pushes of the surface, one for each present that changed it
   uint64_t pushed_pixels = 0;   // window pixels in those pushes
   uint64_t drawn_pixels = 0;    // window pixels painted straight into the X window
   uint64_t x_requests = 0;      // X protocol requests issued on the window's connection, pushes and drawing alike

@@ -29,6 +29,17 @@ void SurfaceCanvas::TakeSurface(SDL_Surface* surface) {
   taken_pixels_ = surface->pixels;
   surface_.width = surface->w;
   surface_.height = surface->h;
+  // Made with the first frame: the black windows on the other monitors are never drawn into and need none.
+  if (!x11_push_looked_for_) {
+    x11_push_looked_for_ = true;
+    if (const X11Window x11_window = X11WindowOf(window_); x11_window.connection != nullptr) {
+      x11_push_ = std::make_unique<X11SurfacePush>(x11_window);
+    }
+  }
+  if (x11_push_ &&
+      !x11_push_->Take(surface->pixels, surface->w, surface->h, surface->pitch, surface->format->BytesPerPixel)) {
+    x11_push_.reset();  // a depth that does not take the surface's pixels as they are: SDL converts them
+  }
   if (HoldsPresenterPixels(*surface->format)) {
     converted_picture_ = {};
     surface_.pixels = static_cast<uint32_t*>(surface->pixels);
@@ -67,12 +78,16 @@ bool SurfaceCanvas::BeginFrame(int source_width, int source_height) {
   return true;
 }
 
-bool SurfaceCanvas::ConvertIntoSurface(const std::vector<ScreenRect>& rects) {
+SDL_Surface* SurfaceCanvas::TakenSurface() const {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr || surface->pixels != taken_pixels_ || surface->w != surface_.width ||
-      surface->h != surface_.height) {
-    return false;
-  }
+  const bool taken = surface != nullptr && surface->pixels == taken_pixels_ && surface->w == surface_.width &&
+                     surface->h == surface_.height;
+  return taken ? surface : nullptr;
+}
+
+bool SurfaceCanvas::ConvertIntoSurface(const std::vector<ScreenRect>& rects) {
+  SDL_Surface* surface = TakenSurface();
+  if (surface == nullptr) return false;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   const int bytes_per_pixel = surface->format->BytesPerPixel;
   for (const ScreenRect& rect : rects) {
@@ -104,6 +119,8 @@ void SurfaceCanvas::EndFrame(DirtyTiles& changed) {
     pushed_pixels_ += uint64_t(rects[place].width) * uint64_t(rects[place].height);
   }
   ++surface_pushes_;
+  // SDL's push waits for the server to have read its shared memory; a small one is sent in the requests instead.
+  if (x11_push_ && TakenSurface() != nullptr && x11_push_->Push(rects)) return;
   if (SDL_UpdateWindowSurfaceRects(window_, sdl_rects.data(), static_cast<int>(sdl_rects.size())) != 0) {
     stale_ = true;  // the surface went away with a resize; take the new one next time
   }

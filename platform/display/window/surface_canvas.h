@@ -3,12 +3,15 @@
 // changed rectangles are pushed to the window. A framebuffer that is not 32
 // bits a pixel of 8-bit channels (15- and 16-bit screens) gets the picture
 // drawn into memory beside it, and the changed rectangles converted into it.
+// On X11 small pushes go in the requests themselves (x11_surface_push).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/display/window/window_canvas.h"
+#include "platform/display/window/x11/x11_surface_push.h"
 
 namespace platform {
 
@@ -28,10 +31,14 @@ class SurfaceCanvas : public WindowCanvas {
 
  private:
   void TakeSurface(SDL_Surface* surface);
+  // The window's surface when it is still the one taken, else null (SDL replaced it after a resize).
+  SDL_Surface* TakenSurface() const;
   // Converts the rectangles of the picture in memory into the window's surface; false when it could not be locked.
   bool ConvertIntoSurface(const std::vector<ScreenRect>& rects);
 
   SDL_Window* window_;
+  std::unique_ptr<X11SurfacePush> x11_push_;  // null when the window is not on X11, or before the first frame
+  bool x11_push_looked_for_ = false;
   SDL_Surface* locked_ = nullptr;
   const void* taken_pixels_ = nullptr;       // the window surface's pixels when it was taken
   std::vector<uint32_t> converted_picture_;  // the picture as 32-bit pixels, when the surface holds others

@@ -40,7 +40,7 @@ class WindowCanvas {
   // True when Surface() is the window's own X11 surface, which painting straight into the X window may bypass.
   virtual bool ShowsWindowSurface() const { return false; }
 
-  // The pushes of the window surface so far, one SDL_UpdateWindowSurfaceRects each.
+  // The pushes of the window surface so far, one push of its changed rectangles each.
   uint64_t SurfacePushes() const { return surface_pushes_; }
   // The window pixels in those pushes.
   uint64_t PushedPixels() const { return pushed_pixels_; }

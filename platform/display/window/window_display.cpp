@@ -58,9 +58,14 @@ void WindowDisplay::NoteScreenFrame(FrameClock& frame_clock) {
 }
 
 bool WindowDisplay::SleepThroughCompositorAnswers(int64_t wake_ns) {
-  if (compositor_frames_ == nullptr || !compositor_frames_->Asked() || held_keys_.any()) return false;
-  // The frame comes a period after the last one, just after the compositor let go of the buffer of the last present.
-  int64_t quiet_until_ns = compositor_frame_ns_ + frame_clock_.FramePeriodNs() + kCompositorLateNs;
+  if (compositor_frames_ == nullptr || held_keys_.any()) return false;
+  // With a frame asked for, the frame comes a period after the last one, just after the compositor let go of the
+  // buffer of the last present. Without one (the text page's phases on an idle screen, drawn at once) the compositor
+  // still answers the present within a period: it lets go of the other buffer at once, and SDL keeps a frame callback
+  // of its own on the window's surface, done at the first refresh after each commit. Read together, they cost one
+  // wake-up instead of two; a key waits at most a period, as during the show.
+  const int64_t answered_from_ns = compositor_frames_->Asked() ? compositor_frame_ns_ : presented_ns_;
+  int64_t quiet_until_ns = answered_from_ns + frame_clock_.FramePeriodNs() + kCompositorLateNs;
   if (wake_ns >= 0) quiet_until_ns = std::min(quiet_until_ns, wake_ns);
   return connection_sleep_.SleepOnSignalsAlone(quiet_until_ns);
 }
@@ -78,6 +83,8 @@ void WindowDisplay::StartDirectDrawing() {
 WindowDisplay::~WindowDisplay() { Close(); }
 
 int64_t WindowDisplay::NowNs() { return frame_clock_.ProgramNowNs(MonotonicNowNs()); }
+
+int64_t WindowDisplay::WallNowNs() { return MonotonicNowNs(); }
 
 EndRequest WindowDisplay::PendingEnd() {
   if (const int signal_number = CaughtTerminationSignal(); signal_number != 0)
@@ -125,8 +132,11 @@ void WindowDisplay::Present(const VideoState& video) {
       graphics_presenter_.Present(video, palette, surface, layout, dirty_);
     }
   }
+  // The canvas shows something, and the compositor answers it, when a piece changed or the window lost its picture.
+  const bool shows_change = canvas.FrameOwed() || !dirty_.Empty();
   const uint64_t pushes_before = canvas.SurfacePushes();
   canvas.EndFrame(dirty_);
+  if (shows_change) presented_ns_ = MonotonicNowNs();
   // A present that only painted straight into the window read the connection dry with its flush: reading the socket
   // again right after finds nothing, so the input collected next looks in Xlib's queue alone.
   if (painted_directly && canvas.SurfacePushes() == pushes_before) {
@@ -293,12 +303,12 @@ int64_t WindowDisplay::NextChangeByItselfNs(const VideoState& video, int64_t clo
   return opened_ns_ + NextPhaseChangeNs(clock_ns - opened_ns_);
 }
 
-WindowDisplay::Wake WindowDisplay::Sleep(int64_t wake_ns) {
+SleepWake WindowDisplay::Sleep(int64_t wake_ns, bool /*for_key*/) {
   if (closed_ || ConnectionLost()) {
     if (wake_ns >= 0) SleepUntilNs(wake_ns);
-    return Wake::kDeadline;
+    return SleepWake::kDeadline;
   }
-  if (SleepThroughCompositorAnswers(wake_ns)) return Wake::kSignal;
+  if (SleepThroughCompositorAnswers(wake_ns)) return SleepWake::kSignal;
   // A sleep on the connection's descriptor cannot see the events a present's flush took into Xlib's queue.
   if (events_read_by_flush_) {
     events_read_by_flush_ = false;

@@ -11,6 +11,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/frame_clock.h"
+#include "platform/display/frame_clock_wait.h"
 #include "platform/display/render/dirty_tiles.h"
 #include "platform/display/render/full_repaint_presenter.h"
 #include "platform/display/render/graphics_presenter.h"
@@ -18,7 +19,6 @@
 #include "platform/display/render/text_presenter.h"
 #include "platform/display/shown_state.h"
 #include "platform/display/window/connection_sleep.h"
-#include "platform/display/window/frame_clock_wait.h"
 #include "platform/display/window/idle_inhibit.h"
 #include "platform/display/window/key_translation.h"
 #include "platform/display/window/monitor_windows.h"
@@ -56,6 +56,7 @@ class WindowDisplay : public Display, private FrameClockScreen {
   // Waits until `deadline_ns` (negative: no limit), or with `until_key` also until `keys` is not empty.
   EndRequest Wait(const VideoState& video, int64_t deadline_ns, bool until_key, KeyQueue& keys);
   EndRequest PendingEnd() override;
+  int64_t WallNowNs() override;
   // Follows the compositor's frames on Wayland: the frame clock learns of a frame that came.
   void NoteScreenFrame(FrameClock& frame_clock) override;
   bool ChangePending(const VideoState& video, int64_t clock_ns) override;
@@ -64,7 +65,7 @@ class WindowDisplay : public Display, private FrameClockScreen {
   // Takes everything the desktop sent so far (keys into `keys`, exposes, resizes) when some can be waiting.
   void CollectInput(KeyQueue& keys) override;
   void AskForFrame() override;
-  Wake Sleep(int64_t wake_ns) override;
+  SleepWake Sleep(int64_t wake_ns, bool for_key) override;
 
   void NoteWindowEvent(const SDL_WindowEvent& event);
   void NoteMonitorEvent(const SDL_DisplayEvent& event);
@@ -73,8 +74,9 @@ class WindowDisplay : public Display, private FrameClockScreen {
   void StartDirectDrawing();
   void NoteHeldKey(const SDL_KeyboardEvent& event);
   // With a frame asked of the compositor, sleeps on signals alone until the frame is due (or `wake_ns`, if sooner), so
-  // that its answers in between (the buffers it let go) wake the program with the frame, not each on its own; a key
-  // waits at most that long. True when a signal came (its wake taken).
+  // that its answers in between (the buffers it let go) wake the program with the frame, not each on its own; without
+  // one, likewise for about a period after a present, so that its answers wake the program once. A key waits at most
+  // that long. True when a signal came (its wake taken).
   bool SleepThroughCompositorAnswers(int64_t wake_ns);
   // Holds the desktop's screen saver and power saving off, or lets them act again.
   void HoldOffScreenSaver(bool hold);
@@ -92,6 +94,7 @@ class WindowDisplay : public Display, private FrameClockScreen {
   // Under Wayland the compositor's frame callbacks, which the frame clock follows; null on X11.
   std::unique_ptr<CompositorFrames> compositor_frames_;
   int64_t compositor_frame_ns_ = 0;  // when its last frame came
+  int64_t presented_ns_ = 0;         // when the last present that showed something ended
   ConnectionSleep connection_sleep_;
   WindowDisplayOptions options_;
   int64_t opened_ns_;

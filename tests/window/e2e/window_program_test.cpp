@@ -5,11 +5,14 @@
 #include <sys/syscall.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "platform/display/display.h"
+#include "platform/display/render/text_page_rasteriser.h"
 #include "tests/support/child_processes.h"
 #include "tests/window/e2e/screen_checks.h"
 #include "tests/window/e2e/x_session.h"
@@ -68,6 +71,26 @@ TEST_F(WindowProgram, WelcomePageIsYellowOnMagentaWithABlinkingCursorAtColumn46O
   }
   EXPECT_EQ(changed_elsewhere, 0);
   EXPECT_GE(changed_in_cell, underline.width * underline.height);
+}
+
+// The page changes by itself only when the cursor's phase does (the blink's changes fall on the cursor's), and each
+// change is one wake-up: a push of the cursor that waited for the server's answer was a second one. Counted, not
+// timed: the wake-ups are the program's voluntary context switches, which a busy machine does not add to, and the
+// phase changes are at most those that fit in the seconds counted.
+TEST_F(WindowProgram, TheWelcomePageWakesTheProgramOnceForEachChangeOfItsCursor) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the window's first events read
+  const pid_t program = session_.ProgramPid();
+  const auto counted_from = std::chrono::steady_clock::now();
+  const uint64_t wake_ups_before = testing_support::WakeUps(program);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const uint64_t wake_ups = testing_support::WakeUps(program) - wake_ups_before;
+  const int64_t counted_ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - counted_from).count();
+  const int64_t phase_changes = counted_ns / platform::NextPhaseChangeNs(0) + 1;
+  EXPECT_GT(wake_ups, 0u) << "the cursor did not blink";
+  // A quarter more for what the desktop may send now and then; two wake-ups a change are far above.
+  EXPECT_LE(wake_ups, static_cast<uint64_t>(phase_changes + phase_changes / 4 + 2))
+      << "over " << phase_changes << " phase changes at most";
 }
 
 TEST_F(WindowProgram, KeyOneStartsTheShowAndBGoesBackToTheWelcomePage) {
