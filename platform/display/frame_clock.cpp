@@ -52,7 +52,7 @@ void FrameClock::FollowGrid() {
   frame_asked_ns_ = -1;
 }
 
-void FrameClock::FrameCame(int64_t wall_ns) {
+int64_t FrameClock::EndFrameAsked(int64_t wall_ns) {
   int64_t shown_ns = wall_ns - held_ns_;
   if (frame_asked_ns_ >= 0 && shown_ns - frame_asked_ns_ > kHoldFrames * frame_period_ns_) {
     // The show stood still since it asked for a frame: it goes on from there.
@@ -61,8 +61,10 @@ void FrameClock::FrameCame(int64_t wall_ns) {
     shown_ns = resumed_ns;
   }
   frame_asked_ns_ = -1;
-  screen_frame_ns_ = std::max(screen_frame_ns_, shown_ns);
+  return shown_ns;
 }
+
+void FrameClock::FrameCame(int64_t wall_ns) { screen_frame_ns_ = std::max(screen_frame_ns_, EndFrameAsked(wall_ns)); }
 
 void FrameClock::KeyCame(int64_t wall_ns) {
   if (screen_frames_) FrameCame(wall_ns);
@@ -152,7 +154,9 @@ void FrameClock::FrameDrawn(int64_t started_ns, int64_t finished_ns) {
   change_waiting_ = false;
 }
 
-void FrameClock::Restart() {
+void FrameClock::Restart(int64_t wall_ns) {
+  // The frame asked of the old screen will not come, and the new one may send none before its first frame shows it.
+  EndFrameAsked(wall_ns);
   last_drawn_frame_ns_ = INT64_MIN;
   change_waiting_ = false;
 }

@@ -55,8 +55,9 @@ class FrameClock {
   FrameStep Next(const FrameMoment& moment);
   // Records a frame whose work began at `started_ns` and ended at `finished_ns` on the wall clock.
   void FrameDrawn(int64_t started_ns, int64_t finished_ns);
-  // Forgets the frames drawn so far, for a new screen: its first frame is due at once. Keeps the cost estimate.
-  void Restart();
+  // Forgets the frames drawn so far and the frame asked of the old screen, for a new screen at `wall_ns`: its first
+  // frame is due at once, and a hold the old one began ends where the show stood. Keeps the cost estimate.
+  void Restart(int64_t wall_ns);
   // From now on, at `wall_ns`, frames come when the screen says (FrameCame) instead of every frame period.
   void FollowScreenFrames(int64_t wall_ns);
   // From now on frames come every frame period again, whether the screen sends any or not.
@@ -85,6 +86,9 @@ class FrameClock {
   int64_t HorizonOf(int64_t frame_ns) const;
   // Where the show stops while the screen sends none of the frame asked for: kHoldFrames periods after the ask.
   int64_t HoldFromNs() const { return frame_asked_ns_ + kHoldFrames * frame_period_ns_; }
+  // No frame is asked for any more, at `wall_ns`; a hold it began ends, the show going on from where it stood. Returns
+  // `wall_ns` less the holds, the hold just ended included.
+  int64_t EndFrameAsked(int64_t wall_ns);
   // The first frame moment at or after `wall_ns`.
   int64_t FrameAtOrAfterNs(int64_t wall_ns) const;
   // When the sleep must end: the frame that stands for the deadline, the next frame for a change, the change's

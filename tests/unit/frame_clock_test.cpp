@@ -122,4 +122,40 @@ TEST(FrameClock, AWakeWhileTheScreenHoldsTheShowKeepsItWhereItStood) {
   EXPECT_EQ(clock.Next(At(1010 * kMs, held_from_ns + 1 * kMs, false)).kind, FrameStep::Kind::kReturn);
 }
 
+// A new screen (a window opened anew) gets no frame before its first picture shows it: the frame the old screen asked
+// for, right after its last picture or so long ago that it held the show, stands in the way of neither.
+struct NewScreenCase {
+  const char* name;
+  int64_t opened_ns;  // when the new screen came; the old one asked for a frame at 161 ms
+};
+
+void PrintTo(const NewScreenCase& new_screen, std::ostream* out) { *out << new_screen.name; }
+
+class FrameClockNewScreen : public ::testing::TestWithParam<NewScreenCase> {};
+
+TEST_P(FrameClockNewScreen, DrawsItsFirstFrameAtOnceAndTheShowGoesOnFromWhereItStood) {
+  FrameClock clock(kPeriodNs);
+  clock.FollowScreenFrames(0);
+  clock.FrameDrawn(160 * kMs, 160 * kMs);
+  // A change just after a picture waits for the screen's next frame.
+  ASSERT_TRUE(clock.Next(At(161 * kMs, -1, true)).frame_wanted);
+  const int64_t opened_ns = GetParam().opened_ns;
+  ASSERT_EQ(clock.Next(At(opened_ns, -1, true)).kind, FrameStep::Kind::kSleep);
+  const int64_t stood_ns = clock.ProgramNowNs(opened_ns);
+  clock.Restart(opened_ns);
+  EXPECT_EQ(clock.Next(At(opened_ns, -1, true)).kind, FrameStep::Kind::kDraw);
+  EXPECT_EQ(clock.ProgramNowNs(opened_ns), stood_ns);
+  EXPECT_EQ(clock.ProgramNowNs(opened_ns + 5 * kMs), stood_ns + 5 * kMs);
+}
+
+const NewScreenCase kNewScreenCases[] = {
+    {"WithinThePeriodAfterTheOldScreensLastPicture", 165 * kMs},
+    {"AfterTheOldScreenHeldTheShow", 1000 * kMs},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameClockNewScreen, ::testing::ValuesIn(kNewScreenCases),
+                         [](const ::testing::TestParamInfo<NewScreenCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace

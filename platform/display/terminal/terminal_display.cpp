@@ -326,7 +326,7 @@ GraphicsOffer TerminalDisplay::OpenGraphicsScreen(int /*width*/, int /*height*/)
     UpdateEmergencyRestore(restore_place_);
   }
   graphics_whole_needed_ = true;
-  frame_clock_.Restart();
+  frame_clock_.Restart(MonotonicNowNs());
   shown_.Forget();
   output_.Flush();
   return GraphicsOffer::kOffered;
@@ -341,7 +341,7 @@ void TerminalDisplay::CloseGraphicsScreen() {
   // The main screen may have been resized or reflowed meanwhile: write it anew.
   text_presenter_.Invalidate();
   text_whole_needed_ = true;
-  frame_clock_.Restart();
+  frame_clock_.Restart(MonotonicNowNs());
   UpdateEmergencyRestore(restore_place_);
   output_.Flush();
 }

@@ -42,10 +42,18 @@ WindowDisplay::WindowDisplay(PictureWindow picture, std::unique_ptr<WaylandConne
       frame_clock_(FramePeriodNs(picture_.window)) {
   if (!picture_.foreign) black_windows_.OpenAllBut(picture_.monitor_index);
   StartDirectDrawing();
-  if (wayland_ != nullptr) {
-    compositor_frames_ = std::make_unique<CompositorFrames>(*wayland_, picture_.window);
-    // Without a surface to ask frames of, the monitor's refresh rate paces the window instead.
-    if (compositor_frames_->Available()) frame_clock_.FollowScreenFrames(MonotonicNowNs());
+  FollowCompositorFrames();
+}
+
+void WindowDisplay::FollowCompositorFrames() {
+  compositor_frames_.reset();
+  if (wayland_ == nullptr) return;
+  compositor_frames_ = std::make_unique<CompositorFrames>(*wayland_, picture_.window);
+  // Without a surface to ask frames of, the monitor's refresh rate paces the window instead.
+  if (compositor_frames_->Available()) {
+    frame_clock_.FollowScreenFrames(MonotonicNowNs());
+  } else {
+    frame_clock_.FollowGrid();
   }
 }
 
@@ -216,7 +224,11 @@ void WindowDisplay::ReopenPicture() {
   if (idle_held_off) idle_inhibit_->HoldOff();
   black_windows_.OpenAllBut(picture_.monitor_index);
   StartDirectDrawing();
-  if (wayland_ != nullptr) compositor_frames_ = std::make_unique<CompositorFrames>(*wayland_, picture_.window);
+  // The compositor shows a new window only once its first picture is committed, and sends no frames to a surface it
+  // does not show: that picture is drawn at once, waiting neither for the frame the old window asked for nor for the
+  // one after the old window's last picture.
+  frame_clock_.Restart(MonotonicNowNs());
+  FollowCompositorFrames();
   input_may_wait_ = true;
 }
 

@@ -70,6 +70,8 @@ class WindowDisplay : public Display, private FrameClockScreen {
   void NoteWindowEvent(const SDL_WindowEvent& event);
   void NoteMonitorEvent(const SDL_DisplayEvent& event);
   void ReopenPicture();
+  // Under Wayland the frame clock follows the frame callbacks of the picture's window from now on.
+  void FollowCompositorFrames();
   // Paints into the picture's X window directly when it is drawn through its X11 window surface.
   void StartDirectDrawing();
   void NoteHeldKey(const SDL_KeyboardEvent& event);
