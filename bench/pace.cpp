@@ -1,5 +1,5 @@
 // Pacing of the show in real time: each mode runs on the memory display with
-// real sleeps, and the measured mean step is set against the mean of the
+// real sleeps on the frame clock, and the measured mean step is set against the mean of the
 // pauses the show asked for in those steps.
 // Usage: bench-pace [seconds per mode] (default 20)
 #include <sys/wait.h>

@@ -16,7 +16,30 @@ MemoryDisplay::MemoryDisplay(std::vector<ScriptedKey> script, MemoryDisplayOptio
 }
 
 int64_t MemoryDisplay::NowNs() {
-  return options_.real_clock ? MonotonicNowNs() - clock_origin_ns_ : virtual_now_ns_;
+  return options_.real_clock ? frame_clock_.ProgramNowNs(WallNowNs()) : virtual_now_ns_;
+}
+
+int64_t MemoryDisplay::WallNowNs() { return MonotonicNowNs() - clock_origin_ns_; }
+
+void MemoryDisplay::CollectInput(KeyQueue& keys) {
+  // Nothing after an interrupt, so that the key 3 it stands for queues before any key scripted after it.
+  if (!interrupted_ && TypeDueKeys(*waiting_video_, NowNs(), keys)) interrupted_ = true;
+}
+
+SleepWake MemoryDisplay::Sleep(int64_t wake_ns, bool /*for_key*/) {
+  if (interrupted_) return SleepWake::kSignal;
+  // A scripted key is due on the program's clock, which is never behind the wall clock: waking at its moment of the
+  // wall clock is in time for it.
+  int64_t until_ns = wake_ns;
+  if (next_key_ < script_.size() && script_[next_key_].not_before_poll <= poll_count_) {
+    const int64_t key_ns = script_[next_key_].not_before_ns;
+    if (until_ns < 0 || key_ns < until_ns) {
+      SleepUntilNs(clock_origin_ns_ + key_ns);
+      return SleepWake::kActivity;
+    }
+  }
+  if (until_ns >= 0) SleepUntilNs(clock_origin_ns_ + until_ns);
+  return SleepWake::kDeadline;
 }
 
 bool MemoryDisplay::NextKeyDue(int64_t at_ns) const {
@@ -51,12 +74,10 @@ EndRequest MemoryDisplay::WaitUntil(const VideoState& video, int64_t deadline_ns
   }
   if (options_.real_clock) {
     // Keys due during the pause are typed at their time, so they queue in order.
-    while (next_key_ < script_.size() && script_[next_key_].not_before_ns < deadline_ns &&
-           script_[next_key_].not_before_poll <= poll_count_) {
-      SleepUntilNs(clock_origin_ns_ + script_[next_key_].not_before_ns);
-      if (TypeDueKeys(video, NowNs(), keys)) return {};
-    }
-    SleepUntilNs(clock_origin_ns_ + deadline_ns);
+    waiting_video_ = &video;
+    interrupted_ = false;
+    WaitOnFrameClock(*this, frame_clock_, shown_, video, deadline_ns, false, keys);
+    if (interrupted_) return {};
   } else {
     virtual_now_ns_ = deadline_ns > virtual_now_ns_ ? deadline_ns : virtual_now_ns_;
   }

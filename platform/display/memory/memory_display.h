@@ -1,6 +1,6 @@
 // A display that shows nothing: it runs on a virtual clock (or the real one,
-// for pacing measurements), types keys from a script, and keeps what the
-// program showed for tests to read back.
+// paced by the frame clock as a screen at 60 Hz, for pacing measurements),
+// types keys from a script, and keeps what the program showed for tests to read back.
 #pragma once
 
 #include <array>
@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/display/frame_clock.h"
+#include "platform/display/frame_clock_wait.h"
+#include "platform/display/shown_state.h"
 
 namespace platform {
 
@@ -16,14 +19,14 @@ namespace platform {
 // its conditions hold; a key that waits for polls is typed during the show.
 struct ScriptedKey {
   PcKey key;
-  int64_t not_before_ns = 0;       // held back until this time on the display's clock
-  uint64_t not_before_poll = 0;    // held back until the keyboard was polled this often
-  bool interrupt_signal = false;   // raises SIGINT instead of typing a key
-  bool snapshot_before = false;    // records the video state just before it is typed
+  int64_t not_before_ns = 0;      // held back until this time on the display's clock
+  uint64_t not_before_poll = 0;   // held back until the keyboard was polled this often
+  bool interrupt_signal = false;  // raises SIGINT instead of typing a key
+  bool snapshot_before = false;   // records the video state just before it is typed
 };
 
 struct MemoryDisplayOptions {
-  bool real_clock = false;           // sleep for real instead of advancing a virtual clock
+  bool real_clock = false;           // sleep for real, on the frame clock, instead of advancing a virtual clock
   size_t pause_log_limit = 100'000;  // pauses recorded one by one; later ones only counted
 };
 
@@ -45,7 +48,7 @@ struct GraphicsOpenRecord {
 // for a key that the script will never type.
 constexpr int kScriptExhaustedExitCode = 254;
 
-class MemoryDisplay : public Display {
+class MemoryDisplay : public Display, private FrameClockScreen {
  public:
   explicit MemoryDisplay(std::vector<ScriptedKey> script, MemoryDisplayOptions options = {});
 
@@ -91,6 +94,18 @@ class MemoryDisplay : public Display {
   // it stands for is queued before any key scripted after it.
   bool TypeDueKeys(const VideoState& video, int64_t at_ns, KeyQueue& keys);
 
+  // The real clock's screen, which draws nothing: its frames only pace the waits.
+  int64_t WallNowNs() override;
+  EndRequest PendingEnd() override { return {}; }
+  bool ChangePending(const VideoState&, int64_t) override { return false; }
+  int64_t NextChangeByItselfNs(const VideoState&, int64_t) const override { return -1; }
+  void Present(const VideoState&) override {}
+  void CollectInput(KeyQueue& keys) override;
+  SleepWake Sleep(int64_t wake_ns, bool for_key) override;
+
+  // A monitor's usual refresh rate: the frames a real screen would show the show at.
+  static constexpr int64_t kFramePeriodNs = 1'000'000'000 / 60;
+
   std::vector<ScriptedKey> script_;
   size_t next_key_ = 0;
   MemoryDisplayOptions options_;
@@ -100,6 +115,10 @@ class MemoryDisplay : public Display {
   bool only_low_resolution_ = false;
   uint16_t text_write_result_ = 0;
   int64_t last_deadline_ns_ = -1;
+  FrameClock frame_clock_{kFramePeriodNs};
+  ShownState shown_;
+  const VideoState* waiting_video_ = nullptr;  // the state the real clock's wait shows, for the keys' snapshots
+  bool interrupted_ = false;                   // a scripted interrupt was raised during the real clock's wait
 
   std::vector<TextScreen> key_wait_screens_;
   std::vector<VideoState> snapshots_;
